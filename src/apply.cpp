@@ -1,0 +1,62 @@
+// Applying the command line's -option value pairs to the record.
+#include "driver.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kRcFileOption = "-rcfile";
+
+// Row result of one pair: 0, -1 (unknown option or value word, or a row
+// that cannot be set), -2 (not permitted) or -3 (out of bounds).
+int ApplyPair(int nRow, const char *pszValue, RcInfo *pRcInfo)
+{
+	if (nRow < 0)
+		return -1;
+	switch (GetParamType(nRow, pRcInfo)) {
+	case PARAM_TYPE_RANGE:
+		return SetNumericalParam(nRow, pszValue, pRcInfo, 1);
+	case PARAM_TYPE_FIXED:
+		return -1;
+	default:
+		return SelectParamItem(nRow, pszValue, pRcInfo, 1);
+	}
+}
+
+int StatusOf(int nResult)
+{
+	switch (nResult) {
+	case -2:
+		return ERR_PROHIBITED;
+	case -3:
+		return ERR_OUT_OF_RANGE;
+	default:
+		return ERR_INVALID_OPTION;
+	}
+}
+
+} // namespace
+
+int ApplyCommandParameters(int argc, char **argv, RcInfo *pRcInfo)
+{
+	for (int nPos = 1; nPos < argc; nPos += 2) {
+		// A "-rcfile" pair was taken before loading; the pair after it
+		// is applied without looking for "-rcfile" again.
+		if (kRcFileOption == argv[nPos]) {
+			if (nPos == argc - 2)
+				return 0;
+			nPos += 2;
+		}
+		if (nPos + 1 >= argc)  // an option word without its value
+			return ReportError(ERR_INVALID_OPTION,
+			    nPos < argc ? argv[nPos] : nullptr);
+		const int nRow = FindParamByOption(argv[nPos]);
+		const int nResult = ApplyPair(nRow, argv[nPos + 1], pRcInfo);
+		Trace("ApplyCommandParameters: index(%d) nRet(%d)\n", nRow,
+		    nResult);
+		if (nResult != 0)
+			return ReportErrorPair(StatusOf(nResult), argv[nPos],
+			    argv[nPos + 1]);
+	}
+	return 0;
+}

@@ -1,0 +1,39 @@
+// The files of a printer.  The roots come from the build configuration:
+// QZ_PRINTERS_ROOT (shipped: /opt/quorvel/Printers) and QZ_RECORD_DIR
+// (shipped: /var/tmp); test builds point them into the build tree.
+#include "tool_paths.h"
+
+#include <cstdio>
+
+namespace qz {
+namespace {
+
+constexpr const char *kPrintersRoot = QZ_PRINTERS_ROOT;
+constexpr const char *kRecordDir = QZ_RECORD_DIR;
+
+bool Fits(int nLength)
+{
+	return nLength >= 0 && nLength < kPathSize;
+}
+
+} // namespace
+
+bool BuildFuncPath(const char *pszName, char (&szPath)[kPathSize])
+{
+	return Fits(std::snprintf(szPath, sizeof szPath, "%s/%s/inf/qz%sfunc",
+	    kPrintersRoot, pszName, pszName));
+}
+
+bool BuildRcPath(const char *pszName, char (&szPath)[kPathSize])
+{
+	return Fits(std::snprintf(szPath, sizeof szPath, "%s/%s/inf/qz%src",
+	    kPrintersRoot, pszName, pszName));
+}
+
+bool BuildRecordPath(const char *pszPrinter, char (&szPath)[kPathSize])
+{
+	return Fits(std::snprintf(szPath, sizeof szPath, "%s/lprng_%s_rcname",
+	    kRecordDir, pszPrinter));
+}
+
+} // namespace qz

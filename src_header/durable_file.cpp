@@ -1,0 +1,95 @@
+// Replacing a file durably: temporary file, fsync, rename, directory sync.
+#include "durable_file.h"
+
+#include "unique_fd.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace qz {
+namespace {
+
+constexpr char kTempSuffix[] = ".XXXXXX";
+
+// The directory part of a path ("." when it has none), for syncing the
+// rename.  Returns false when it does not fit.
+bool DirectoryOf(const char *pszPath, char (&szDir)[PATH_MAX])
+{
+	const char *pSlash = std::strrchr(pszPath, '/');
+	if (pSlash == nullptr) {
+		std::strcpy(szDir, ".");
+		return true;
+	}
+	const std::size_t nLength = pSlash == pszPath ? 1 :
+	    static_cast<std::size_t>(pSlash - pszPath);
+	if (nLength >= sizeof szDir)
+		return false;
+	std::memcpy(szDir, pszPath, nLength);
+	szDir[nLength] = '\0';
+	return true;
+}
+
+void SyncDirectoryOf(const char *pszPath)
+{
+	char szDir[PATH_MAX];
+	if (!DirectoryOf(pszPath, szDir))
+		return;
+	UniqueFd dir(::open(szDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+	if (dir.IsOpen())
+		(void)::fsync(dir.Get());
+}
+
+// Fills the temporary file and closes it, checking every step.
+int FillTemporary(UniqueFd fd, std::string_view content, mode_t mode)
+{
+	if (::fchmod(fd.Get(), mode) != 0 || WriteAll(fd.Get(), content) != 0 ||
+	    ::fsync(fd.Get()) != 0)
+		return -1;
+	return fd.Close() == 0 ? 0 : -1;
+}
+
+} // namespace
+
+int WriteAll(int fd, std::string_view data)
+{
+	while (!data.empty()) {
+		const ssize_t n = ::write(fd, data.data(), data.size());
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0)
+			return -1;
+		data.remove_prefix(static_cast<std::size_t>(n));
+	}
+	return 0;
+}
+
+int ReplaceFileDurably(const char *pszPath, std::string_view content,
+    mode_t mode)
+{
+	char szTemp[PATH_MAX + sizeof kTempSuffix];
+	const std::size_t nPath = std::strlen(pszPath);
+	if (nPath >= PATH_MAX)
+		return -1;
+	std::memcpy(szTemp, pszPath, nPath);
+	std::memcpy(szTemp + nPath, kTempSuffix, sizeof kTempSuffix);
+
+	UniqueFd fd(::mkostemp(szTemp, O_CLOEXEC));
+	if (!fd.IsOpen())
+		return -1;
+	if (FillTemporary(std::move(fd), content, mode) != 0 ||
+	    ::rename(szTemp, pszPath) != 0) {
+		(void)::unlink(szTemp);
+		return -1;
+	}
+	SyncDirectoryOf(pszPath);
+	return 0;
+}
+
+} // namespace qz

@@ -1,0 +1,96 @@
+// Line reading for the capability and settings files.
+#include "line_reader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace qz {
+
+// Tops the buffer up so that a whole piece and the byte after it can be
+// seen, unless the file ends first.
+int LineReader::Fill()
+{
+	if (end_ - pos_ > kPieceMax || bEof_)
+		return 0;
+	std::memmove(buf_, buf_ + pos_, end_ - pos_);
+	end_ -= pos_;
+	pos_ = 0;
+	while (end_ < kBufferSize) {
+		const ssize_t n = ::read(fd_, buf_ + end_, kBufferSize - end_);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n < 0)
+			return -1;
+		if (n == 0) {
+			bEof_ = true;
+			break;
+		}
+		end_ += static_cast<std::size_t>(n);
+		if (end_ - pos_ > kPieceMax)
+			break;
+	}
+	return 0;
+}
+
+int LineReader::ReadLine(char (&szLine)[QZ_LINE_SIZE])
+{
+	if (Fill() != 0)
+		return -1;
+	if (pos_ == end_)
+		return 0;
+	const char *pStart = buf_ + pos_;
+	const std::size_t nAvail = end_ - pos_;
+	const std::size_t nScan = nAvail < kPieceMax + 1 ? nAvail : kPieceMax + 1;
+	const void *pFeed = std::memchr(pStart, '\n', nScan);
+	std::size_t nTake;  // bytes consumed from the buffer
+	std::size_t nKeep;  // bytes that form the piece
+	if (pFeed != nullptr) {
+		nKeep = static_cast<std::size_t>(static_cast<const char *>(pFeed) -
+		    pStart);
+		nTake = nKeep + 1;
+		if (nKeep > 0 && pStart[nKeep - 1] == '\r')
+			--nKeep;
+	} else if (nAvail <= kPieceMax) {
+		// The last line of a file without a final line feed.
+		nKeep = nTake = nAvail;
+		if (pStart[nKeep - 1] == '\r')
+			--nKeep;
+	} else {
+		nKeep = nTake = kPieceMax;
+	}
+	const void *pNul = std::memchr(pStart, '\0', nKeep);
+	if (pNul != nullptr)
+		nKeep = static_cast<std::size_t>(static_cast<const char *>(pNul) -
+		    pStart);
+	std::memcpy(szLine, pStart, nKeep);
+	szLine[nKeep] = '\0';
+	pos_ += nTake;
+	return 1;
+}
+
+char *StripBlanks(char *pszLine)
+{
+	char *pOut = pszLine;
+	for (const char *pIn = pszLine; *pIn != '\0'; ++pIn) {
+		if (*pIn != ' ' && *pIn != '\t')
+			*pOut++ = *pIn;
+	}
+	*pOut = '\0';
+	return pszLine;
+}
+
+int ReadContentLine(LineReader &reader, char (&szLine)[QZ_LINE_SIZE])
+{
+	for (;;) {
+		const int nResult = reader.ReadLine(szLine);
+		if (nResult <= 0)
+			return nResult;
+		StripBlanks(szLine);
+		if (szLine[0] != '\0' && szLine[0] != '#')
+			return 1;
+	}
+}
+
+} // namespace qz
+

@@ -1,0 +1,49 @@
+// Line reading for the capability and settings files.
+//
+// A file is taken in pieces of at most QZ_LINE_SIZE - 1 characters: a
+// longer physical line arrives as several pieces.  The line feed ends a
+// piece and is dropped, and so is a carriage return just before it or at the
+// very end of the file, so a file with CRLF line ends reads exactly like its
+// LF twin.  A piece ends at its first NUL byte, as a C string would.
+#ifndef QZ_LINE_READER_H
+#define QZ_LINE_READER_H
+
+#include "qzfiletool.h"
+
+#include <cstddef>
+
+namespace qz {
+
+class LineReader {
+public:
+	explicit LineReader(int fd) : fd_(fd) {}
+	LineReader(const LineReader &) = delete;
+	LineReader &operator=(const LineReader &) = delete;
+
+	// Copies the next piece into szLine with a terminator.
+	// Returns 1 for a piece, 0 at end of file, -1 on a read error.
+	int ReadLine(char (&szLine)[QZ_LINE_SIZE]);
+
+private:
+	static constexpr std::size_t kBufferSize = 32768;
+	static constexpr std::size_t kPieceMax = QZ_LINE_SIZE - 1;
+
+	int Fill();
+
+	int fd_;
+	char buf_[kBufferSize];
+	std::size_t pos_ = 0;
+	std::size_t end_ = 0;
+	bool bEof_ = false;
+};
+
+// Removes every space and tab from the line, in place; returns it.
+char *StripBlanks(char *pszLine);
+
+// Reads the next piece that holds something after StripBlanks() and is not a
+// comment ("#" first).  Returns 1, 0 at end of file, -1 on a read error.
+int ReadContentLine(LineReader &reader, char (&szLine)[QZ_LINE_SIZE]);
+
+} // namespace qz
+
+#endif

@@ -1,0 +1,169 @@
+/*
+ * qzfiletool.h - the parameter store of qzprintconf.
+ *
+ * The store is one RcInfo record per process (g_RcInfo), statically
+ * initialised from the built-in table of 22 print parameters.  A run uses it
+ * in this order, and nothing is reset between the stages:
+ *
+ *   1. the caller copies the printer name into szPrinter and szSection;
+ *   2. LoadFuncFile() reads the capability file: it permits choices
+ *      (nEnable) of LIST rows and sets the bounds (nMin, nMax) of RANGE rows;
+ *   3. LoadRcFile() reads the settings file into szSection, nIndex and
+ *      nValue, without applying permissions or bounds;
+ *   4. SelectParamItem() / SetNumericalParam() with a non-zero check apply
+ *      user choices against the permissions and bounds;
+ *   5. WriteRcFile() writes all 22 rows back.
+ *
+ * Rows are named by their position 0..21 in the table.  Lookups return -1
+ * for an unknown key or option and -2 for a line without "=".  Row results
+ * are 0 for success, -1 (not found or malformed), -2 (choice not permitted)
+ * or -3 (number out of bounds).  Operations that touch files return a status
+ * code (ERR_*), and report it once through ReportError() at the point where
+ * it is detected, so the caller only passes the code on.
+ *
+ * Files:
+ *   - both readers take a file in pieces of at most QZ_LINE_SIZE - 1
+ *     characters, drop a carriage return that ends a line, remove every
+ *     space and tab, and skip empty lines and lines starting with "#";
+ *   - a read error is reported like a file that cannot be opened, so a
+ *     partly read settings file is never taken for a whole one;
+ *   - WriteRcFile() never truncates the file in place: it writes a
+ *     temporary file beside it, syncs it, sets mode 0666 and renames it over
+ *     the path, so the path holds the complete old or the complete new file
+ *     at every instant.  Any write, sync, chmod, close or rename error is
+ *     reported and leaves no temporary file behind.
+ *
+ * Pointers: a null record makes GetParamType() stop the program; the other
+ * operations use their pointers without checking them.  The store's
+ * assertions stay active in every build.
+ *
+ * Numbers in text are read as base-10 integers: leading white space and a
+ * sign are accepted, conversion stops at the first non-digit, text without
+ * digits gives 0 and out-of-range text saturates at the 32-bit limits.
+ *
+ * Tracing: every trace point calls Trace(), which the program linking the
+ * store provides (a sink that discards, or one that appends to a log).
+ *
+ * Nothing here allocates; the functions are not thread-safe.
+ */
+#ifndef QZFILETOOL_H
+#define QZFILETOOL_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(__GNUC__)
+#define QZ_PRINTF_LIKE(fmt, args) __attribute__((format(printf, fmt, args)))
+#else
+#define QZ_PRINTF_LIKE(fmt, args)
+#endif
+
+enum {
+	QZ_PARAM_COUNT = 22,      /* rows of the built-in table */
+	QZ_MAX_CHOICES = 30,      /* nEnable entries per row */
+	QZ_NAME_SIZE = 32,        /* szPrinter, szSection: 31 + terminator */
+	QZ_LINE_SIZE = 1024,      /* a data-file line is read in such pieces */
+	QZ_VALUE_SIZE = 1025,     /* SplitParamLine() value buffer */
+	QZ_FIXED_CONSTRAINTS = 2, /* built-in constraint strings */
+	QZ_MAX_CONSTRAINTS = 32   /* capacity of the constraint list */
+};
+
+/* Kinds, as GetParamType() returns them. */
+enum {
+	PARAM_TYPE_LIST = 0,
+	PARAM_TYPE_RANGE = 1,
+	PARAM_TYPE_FIXED = 2,
+	PARAM_TYPE_NONE = 3
+};
+
+/* Status codes; the process exit status is one of them. */
+enum {
+	ERR_OPEN_FILE = 1,
+	ERR_INVALID_OPTION = 2,
+	ERR_EXCEPTION = 3,
+	ERR_NO_SECTION = 4,
+	ERR_RC_PRINTER = 5,
+	ERR_PAPERINF_FORMAT = 6,
+	ERR_PAPERINF_MISSING = 7,
+	ERR_UNSUPPORTED_MODEL = 8,
+	ERR_NO_MEMORY = 9,
+	ERR_PRINT_PHASE = 10,
+	ERR_PROHIBITED = 11,
+	ERR_OUT_OF_RANGE = 12
+};
+
+/* One parameter row.  A number-valued row has nItemCount 0 and no lists. */
+typedef struct ParamInfo {
+	const char *pszKey;                /* key in the data files */
+	const char *pszOption;             /* command-line option, or NULL */
+	int16_t nItemCount;                /* number of choices */
+	const char *const *ppszLabel;      /* display label of each choice */
+	const char *const *ppszValue;      /* value word of each choice */
+	const int16_t *pnInnerValue;       /* device code of each choice */
+	int16_t nEnable[QZ_MAX_CHOICES];   /* exactly 1: choice permitted */
+	int16_t nMax;                      /* bounds of a number-valued row */
+	int16_t nMin;
+	int16_t nValue;                    /* current number */
+	int16_t nIndex;                    /* selected choice, -1 for none */
+} ParamInfo;
+
+/* The settings record. */
+typedef struct RcInfo {
+	char szPrinter[QZ_NAME_SIZE];      /* printer served by this run */
+	char szSection[QZ_NAME_SIZE];      /* section name of the settings file */
+	int32_t nParamCount;               /* 22 */
+	ParamInfo *pParams;                /* the rows, in table order */
+	int16_t nFixedConstraints;         /* built-in constraint strings: 2 */
+	int16_t nConstraints;              /* strings currently held */
+	char **ppszConstraints;            /* fixed array of QZ_MAX_CONSTRAINTS */
+} RcInfo;
+
+/* The process's record. */
+extern RcInfo g_RcInfo;
+
+/*
+ * Diagnostics.  ReportError() writes the one-line message of a status code
+ * to standard error (the form with detail when a detail is given and the
+ * code has one) and returns the code unchanged; 0, negative codes and codes
+ * above 12 print nothing.  ReportErrorPair() does the same with the detail
+ * "first second", written in full however long it is.
+ */
+int ReportError(int nCode, const char *pszDetail);
+int ReportErrorPair(int nCode, const char *pszFirst, const char *pszSecond);
+
+/* printf-style trace point; provided by the program's trace sink. */
+int Trace(const char *pszFormat, ...) QZ_PRINTF_LIKE(1, 2);
+
+/* Parameter table. */
+int GetParamType(int nRow, const RcInfo *pRcInfo);
+int SplitParamLine(const char *pszLine, char *pszValue);
+int FindParamByOption(const char *pszOption);
+int EnableParamItem(const char *pszValue, ParamInfo *pParam);
+int SelectParamItem(int nRow, const char *pszValue, RcInfo *pRcInfo,
+    int nCheck);
+int SetNumericalParam(int nRow, const char *pszText, RcInfo *pRcInfo,
+    int nCheck);
+
+/* Capability and settings files. */
+int LoadFuncFile(const char *pszPath, RcInfo *pRcInfo);
+int EntrySelectList(int nRow, const char *pszEntry, RcInfo *pRcInfo);
+int EntrySelectRange(int nRow, const char *pszEntry, RcInfo *pRcInfo);
+int LoadRcFile(const char *pszPath, RcInfo *pRcInfo);
+int WriteRcFile(const char *pszPath, const RcInfo *pRcInfo);
+
+/*
+ * Formats the settings line of nRow, with its line feed and a terminator,
+ * into pszBuf.  Returns its length; 0 for a row outside 0..21 (nothing
+ * written); -1 when it does not fit in nSize or when a choice row has no
+ * valid selection (then the row cannot be written faithfully).
+ */
+int WriteParamLine(char *pszBuf, int nSize, int nRow, const RcInfo *pRcInfo);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* QZFILETOOL_H */

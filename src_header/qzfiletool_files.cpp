@@ -1,0 +1,227 @@
+// The capability file and the settings file: readers and the writer.
+//
+// Capability file: only lines inside a "[SelectionItem]" section count; each
+// is key=entry, where a LIST row's entry is a brace list of value words
+// ({Plain,Thin}) and a RANGE row's entry is a quoted range ({"1~999"}).
+//
+// Settings file: one "[name]" header, then key=value lines; a choice row's
+// value is a value word, a number row's value a decimal integer.
+#include "qzfiletool.h"
+#include "durable_file.h"
+#include "line_reader.h"
+#include "store_rows.h"
+#include "store_text.h"
+#include "unique_fd.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string_view>
+
+using qz::View;
+
+namespace {
+
+constexpr std::string_view kSelectionHeader = "[SelectionItem]";
+constexpr mode_t kSettingsMode = 0666;
+// Header and 22 rows: "[" + 31 + "]\n" and at most 1 + 15 + 1 + 18 + 1 a row.
+constexpr int kSettingsMax = 2048;
+
+qz::UniqueFd OpenForReading(const char *pszPath)
+{
+	int fd;
+	do
+		fd = ::open(pszPath, O_RDONLY | O_CLOEXEC);
+	while (fd < 0 && errno == EINTR);
+	return qz::UniqueFd(fd);
+}
+
+void ApplyCapabilityLine(const char *pszLine, RcInfo *pRcInfo)
+{
+	char szEntry[QZ_VALUE_SIZE];
+	const int nRow = SplitParamLine(pszLine, szEntry);
+	switch (GetParamType(nRow, pRcInfo)) {
+	case PARAM_TYPE_LIST:
+		(void)EntrySelectList(nRow, szEntry, pRcInfo);
+		break;
+	case PARAM_TYPE_RANGE:
+		(void)EntrySelectRange(nRow, szEntry, pRcInfo);
+		break;
+	default:
+		break;
+	}
+}
+
+void ApplySettingLine(const char *pszLine, RcInfo *pRcInfo)
+{
+	char szValue[QZ_VALUE_SIZE];
+	const int nRow = SplitParamLine(pszLine, szValue);
+	if (!qz::IsValidRow(nRow))
+		return;
+	if (qz::IsNumberRow(nRow))
+		(void)SetNumericalParam(nRow, szValue, pRcInfo, 0);
+	else
+		(void)SelectParamItem(nRow, szValue, pRcInfo, 0);
+}
+
+// A settings header: the name runs from "[" to the first "]" or the end.
+bool TakeSectionName(std::string_view line, RcInfo *pRcInfo)
+{
+	std::string_view name = line.substr(1);
+	name = name.substr(0, name.find(']'));
+	return !name.empty() && qz::CopyText(pRcInfo->szSection, name);
+}
+
+} // namespace
+
+int EntrySelectList(int nRow, const char *pszEntry, RcInfo *pRcInfo)
+{
+	std::string_view rest = View(pszEntry);
+	if (rest.empty() || rest.front() != '{')
+		return -1;
+	rest.remove_prefix(1);
+	ParamInfo &param = pRcInfo->pParams[nRow];
+	bool bMatched = false;
+	// The list ends at its first "}": nothing after it joins a word.
+	for (;;) {
+		const std::size_t nEnd = rest.find_first_of(",}");
+		if (nEnd == std::string_view::npos)
+			return -1;
+		const int nChoice = qz::FindChoice(param, rest.substr(0, nEnd));
+		if (nChoice >= 0) {
+			param.nEnable[nChoice] = 1;
+			bMatched = true;
+		}
+		if (rest[nEnd] == '}')
+			return bMatched ? 0 : -1;
+		rest.remove_prefix(nEnd + 1);
+	}
+}
+
+int EntrySelectRange(int nRow, const char *pszEntry, RcInfo *pRcInfo)
+{
+	Trace("EntrySelectRange: index(%d) param(%s)\n", nRow,
+	    pszEntry != nullptr ? pszEntry : "");
+	const std::string_view entry = View(pszEntry);
+	if (entry.empty() || entry.front() != '{')
+		return -1;
+	const std::size_t nTilde = entry.find('~', 1);
+	const std::size_t nQuote = nTilde == std::string_view::npos ?
+	    std::string_view::npos : entry.find('"', nTilde + 1);
+	const char cSecond = entry.size() > 1 ? entry[1] : '\0';
+	if (cSecond != '"' || nQuote == std::string_view::npos) {
+		const auto Position = [](std::size_t n) {
+			return n == std::string_view::npos ? 0 : static_cast<int>(n);
+		};
+		Trace("EntrySelectRange error: ([0]=%c) (~=%d) (\"=%d)\n", cSecond,
+		    Position(nTilde), Position(nQuote));
+		return -1;
+	}
+	const std::string_view lower = entry.substr(2, nTilde - 2);
+	const std::string_view upper = entry.substr(nTilde + 1,
+	    nQuote - nTilde - 1);
+	Trace("EntrySelectRange: Min(%.*s) Max(%.*s)\n",
+	    static_cast<int>(lower.size()), lower.data(),
+	    static_cast<int>(upper.size()), upper.data());
+	const int32_t nLower = qz::ParseDecimal(lower);
+	const int32_t nUpper = qz::ParseDecimal(upper);
+	ParamInfo &param = pRcInfo->pParams[nRow];
+	param.nMin = qz::Truncate16(std::min(nLower, nUpper));
+	param.nMax = qz::Truncate16(std::max(nLower, nUpper));
+	return 0;
+}
+
+int LoadFuncFile(const char *pszPath, RcInfo *pRcInfo)
+{
+	qz::UniqueFd fd = OpenForReading(pszPath);
+	if (!fd.IsOpen())
+		return ReportError(ERR_OPEN_FILE, pszPath);
+	Trace("LoadFuncFile: file(%s)\n", pszPath);
+	qz::LineReader reader(fd.Get());
+	char szLine[QZ_LINE_SIZE];
+	bool bInSection = false;
+	int nRead;
+	while ((nRead = qz::ReadContentLine(reader, szLine)) > 0) {
+		if (szLine[0] == '[') {
+			bInSection = kSelectionHeader == szLine;
+			if (bInSection)
+				Trace("Section OK :%s\n", szLine);
+		} else if (bInSection) {
+			ApplyCapabilityLine(szLine, pRcInfo);
+		}
+	}
+	fd.Close();
+	return nRead < 0 ? ReportError(ERR_OPEN_FILE, pszPath) : 0;
+}
+
+int LoadRcFile(const char *pszPath, RcInfo *pRcInfo)
+{
+	qz::UniqueFd fd = OpenForReading(pszPath);
+	if (!fd.IsOpen())
+		return ReportError(ERR_OPEN_FILE, pszPath);
+	qz::LineReader reader(fd.Get());
+	char szLine[QZ_LINE_SIZE];
+	bool bHeaderSeen = false;
+	int nResult = 0;
+	int nRead;
+	while ((nRead = qz::ReadContentLine(reader, szLine)) > 0) {
+		if (szLine[0] == '[') {
+			if (bHeaderSeen || !TakeSectionName(szLine, pRcInfo)) {
+				nResult = ERR_RC_PRINTER;
+				break;
+			}
+			bHeaderSeen = true;
+		} else if (!bHeaderSeen) {
+			nResult = ERR_RC_PRINTER;
+			break;
+		} else {
+			ApplySettingLine(szLine, pRcInfo);
+		}
+	}
+	fd.Close();
+	// A read error means the settings were only partly taken in; writing
+	// them back would lose the rest, so it fails like a missing file.
+	if (nRead < 0)
+		return ReportError(ERR_OPEN_FILE, pszPath);
+	return ReportError(nResult, nullptr);
+}
+
+int WriteParamLine(char *pszBuf, int nSize, int nRow, const RcInfo *pRcInfo)
+{
+	if (!qz::IsValidRow(nRow))
+		return 0;
+	const ParamInfo &param = pRcInfo->pParams[nRow];
+	int nLength;
+	if (qz::IsNumberRow(nRow)) {
+		nLength = std::snprintf(pszBuf, static_cast<std::size_t>(nSize),
+		    "%s=%d\n", param.pszKey, param.nValue);
+	} else {
+		const std::string_view word = qz::SelectedWord(param);
+		if (word.empty())
+			return -1;
+		nLength = std::snprintf(pszBuf, static_cast<std::size_t>(nSize),
+		    "%s=%.*s\n", param.pszKey, static_cast<int>(word.size()),
+		    word.data());
+	}
+	return nLength < 0 || nLength >= nSize ? -1 : nLength;
+}
+
+int WriteRcFile(const char *pszPath, const RcInfo *pRcInfo)
+{
+	char szText[kSettingsMax];
+	int nUsed = std::snprintf(szText, sizeof szText, "[%s]\n",
+	    pRcInfo->szSection);
+	for (int nRow = 0; nRow < pRcInfo->nParamCount && nUsed >= 0; ++nRow) {
+		const int nLine = WriteParamLine(szText + nUsed,
+		    kSettingsMax - nUsed, nRow, pRcInfo);
+		nUsed = nLine < 0 ? -1 : nUsed + nLine;
+	}
+	if (nUsed < 0 || nUsed >= kSettingsMax ||
+	    qz::ReplaceFileDurably(pszPath,
+		std::string_view(szText, static_cast<std::size_t>(nUsed)),
+		kSettingsMode) != 0)
+		return ReportError(ERR_OPEN_FILE, pszPath);
+	return 0;
+}

@@ -1,0 +1,113 @@
+// Row classification, lookups by key and option, and the operations that
+// change one setting.
+#include "qzfiletool.h"
+#include "store_assert.h"
+#include "store_rows.h"
+#include "store_text.h"
+
+#include <cstring>
+#include <string_view>
+
+using qz::View;
+
+int qz::FindChoice(const ParamInfo &param, std::string_view value)
+{
+	for (int i = 0; i < param.nItemCount; ++i) {
+		if (View(param.ppszValue[i]) == value)
+			return i;
+	}
+	return -1;
+}
+
+std::string_view qz::SelectedWord(const ParamInfo &param)
+{
+	if (param.nIndex < 0 || param.nIndex >= param.nItemCount)
+		return {};
+	return View(param.ppszValue[param.nIndex]);
+}
+
+int GetParamType(int nRow, const RcInfo *pRcInfo)
+{
+	qz::Require(pRcInfo != nullptr, "pRcInfo != NULL", __func__);
+	if (nRow < 0 || nRow >= pRcInfo->nParamCount || nRow > qz::kLastRow)
+		return PARAM_TYPE_NONE;
+	if (qz::IsNumberRow(nRow))
+		return PARAM_TYPE_RANGE;
+	if (nRow == qz::kRowSkipBlank)
+		return PARAM_TYPE_NONE;
+	if (nRow == qz::kRowLanguage)
+		return PARAM_TYPE_FIXED;
+	return PARAM_TYPE_LIST;
+}
+
+int SplitParamLine(const char *pszLine, char *pszValue)
+{
+	std::string_view line = View(pszLine);
+	const std::size_t nEquals = line.find('=');
+	if (nEquals == std::string_view::npos)
+		return -2;
+	const std::string_view key = line.substr(0, nEquals);
+	const std::string_view value = line.substr(nEquals + 1);
+	// Callers pass a buffer of QZ_VALUE_SIZE; clip longer text rather than
+	// overrun it (a file line is never that long).
+	const std::size_t nCopy = value.size() < QZ_VALUE_SIZE - 1 ?
+	    value.size() : QZ_VALUE_SIZE - 1;
+	std::memcpy(pszValue, value.data(), nCopy);
+	pszValue[nCopy] = '\0';
+	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow) {
+		if (View(g_RcInfo.pParams[nRow].pszKey) == key)
+			return nRow;
+	}
+	return -1;
+}
+
+int FindParamByOption(const char *pszOption)
+{
+	const std::string_view option = View(pszOption);
+	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow) {
+		const char *pszRowOption = g_RcInfo.pParams[nRow].pszOption;
+		if (pszRowOption != nullptr && option == pszRowOption)
+			return nRow;
+	}
+	return -1;
+}
+
+int EnableParamItem(const char *pszValue, ParamInfo *pParam)
+{
+	const int nChoice = qz::FindChoice(*pParam, View(pszValue));
+	if (nChoice < 0)
+		return 0;
+	pParam->nEnable[nChoice] = 1;
+	return 1;
+}
+
+int SelectParamItem(int nRow, const char *pszValue, RcInfo *pRcInfo,
+    int nCheck)
+{
+	ParamInfo &param = pRcInfo->pParams[nRow];
+	const int nChoice = qz::FindChoice(param, View(pszValue));
+	if (nChoice < 0)
+		return -1;
+	if (nCheck != 0 && param.nEnable[nChoice] != 1) {
+		param.nIndex = -1;
+		return -2;
+	}
+	param.nIndex = static_cast<int16_t>(nChoice);
+	return 0;
+}
+
+int SetNumericalParam(int nRow, const char *pszText, RcInfo *pRcInfo,
+    int nCheck)
+{
+	ParamInfo &param = pRcInfo->pParams[nRow];
+	const int32_t nNumber = qz::ParseDecimal(View(pszText));
+	int nResult = 0;
+	if (nCheck != 0 && (nNumber < param.nMin || nNumber > param.nMax))
+		nResult = -3;
+	else
+		param.nValue = qz::Truncate16(nNumber);
+	Trace("SetNumericalParam: check(%d) index(%d) val(%d) min(%d) max(%d) "
+	      "nResult(%d)\n", nCheck, nRow, nNumber, param.nMin, param.nMax,
+	    nResult);
+	return nResult;
+}
