@@ -1,0 +1,113 @@
+// Failures of a setting run: the previous settings file always survives
+// whole, and the run ends with its one-line message and status.
+#include "printer_fixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qztest {
+namespace {
+
+using FailureTest = PrinterTest;
+
+TEST_F(FailureTest, StructureErrorInTheSettingsFile)
+{
+	WriteFile(RcPath(), "MediaType=Thin\n[" + Name() + "]\n");
+	const RunResult result = Run({"-md", "Thick"});
+	EXPECT_EQ(result.nStatus, 5);
+	EXPECT_EQ(result.err, "Error: invalid printer name at rc-file !!\n");
+	EXPECT_EQ(ReadFile(RcPath()), "MediaType=Thin\n[" + Name() + "]\n");
+	EXPECT_FALSE(Exists(RecordPath()));
+}
+
+TEST_F(FailureTest, FailedRewriteKeepsThePreviousFile)
+{
+	// The new file cannot grow past 100 bytes: the write fails midway.
+	const std::string before = ReadFile(RcPath());
+	RunOptions options;
+	options.nFileSizeLimit = 100;
+	const RunResult result = Run({"-md", "Thick"}, options);
+	EXPECT_EQ(result.nStatus, 1);
+	EXPECT_EQ(result.err, "Error: " + RcPath() + " :cannot open file !!\n");
+	EXPECT_EQ(ReadFile(RcPath()), before);
+	const std::vector<std::string> expected{"qz" + Name() + "func",
+	    "qz" + Name() + "rc"};
+	EXPECT_EQ(ListDir(InfDir()), expected);
+}
+
+TEST_F(FailureTest, BackupThatCannotBeMadeStopsTheRun)
+{
+	const std::string backup = RcPath() + ".old";
+	MakeDirs(backup + "/occupied");
+	const std::string before = ReadFile(RcPath());
+	const RunResult result = Run({"-md", "Thick"});
+	EXPECT_EQ(result.nStatus, 1);
+	EXPECT_EQ(result.err, "Error: " + backup + " :cannot open file !!\n");
+	EXPECT_EQ(ReadFile(RcPath()), before);
+}
+
+TEST_F(FailureTest, EarlierBackupIsReplacedAndRemoved)
+{
+	WriteFile(RcPath() + ".old", "stale");
+	EXPECT_EQ(Run({"-md", "Thick"}).nStatus, 0);
+	EXPECT_FALSE(Exists(RcPath() + ".old"));
+}
+
+TEST_F(FailureTest, RecordThatCannotBeCreated)
+{
+	MakeDirs(RecordPath() + "/occupied");
+	const std::string before = ReadFile(RcPath());
+	const RunResult result = Run({"-md", "Thick"});
+	EXPECT_EQ(result.nStatus, 1);
+	EXPECT_EQ(result.err, "Error: " + RecordPath() + " :cannot open file !!\n");
+	EXPECT_EQ(ReadFile(RcPath()), before);
+	RemoveTree(RecordPath());
+}
+
+TEST_F(FailureTest, LinkAtTheRecordPathIsNotFollowed)
+{
+	const std::string victim = scratch_ / "victim";
+	WriteFile(victim, "precious");
+	::chmod(victim.c_str(), 0600);
+	ASSERT_EQ(::symlink(victim.c_str(), RecordPath().c_str()), 0);
+	EXPECT_EQ(Run({"-md", "Thick"}).nStatus, 0);
+	EXPECT_EQ(ReadFile(victim), "precious");
+	EXPECT_EQ(ModeOf(victim), 0600u);
+	struct stat info;
+	ASSERT_EQ(::lstat(RecordPath().c_str(), &info), 0);
+	EXPECT_TRUE(S_ISREG(info.st_mode));
+	EXPECT_EQ(ReadFile(RecordPath()), RcPath());
+}
+
+TEST_F(FailureTest, SettingsFileThatIsADirectory)
+{
+	const std::string dir = scratch_ / "rcdir";
+	MakeDirs(dir);
+	const RunResult result = Run({"-rcfile", dir});
+	EXPECT_EQ(result.nStatus, 1);
+	EXPECT_EQ(result.err, "Error: " + dir + " :cannot open file !!\n");
+}
+
+TEST_F(FailureTest, LongPathsAreUsedInFull)
+{
+	// Paths are never cut to fit a buffer: a settings path longer than
+	// 1024 characters works, and one the system cannot open is reported
+	// whole.
+	std::string deep = scratch_.Path();
+	while (deep.size() < 1100)
+		deep += "/" + std::string(60, 'd');
+	MakeDirs(deep);
+	const std::string rc = deep + "/settings.rc";
+	WriteFile(rc, "[Deep]\n");
+	EXPECT_EQ(Run({"-rcfile", rc, "-md", "Thin"}).nStatus, 0);
+	EXPECT_NE(ReadFile(rc).find("MediaType=Thin"), std::string::npos);
+	EXPECT_EQ(ReadFile(RecordPath()), rc);
+
+	const std::string huge = "/" + std::string(5000, 'h');
+	const RunResult result = Run({"-rcfile", huge});
+	EXPECT_EQ(result.nStatus, 1);
+	EXPECT_EQ(result.err, "Error: " + huge + " :cannot open file !!\n");
+}
+
+} // namespace
+} // namespace qztest

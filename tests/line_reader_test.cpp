@@ -1,0 +1,94 @@
+// How the data files are cut into lines.
+#include "line_reader.h"
+#include "test_files.h"
+#include "unique_fd.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <string>
+#include <vector>
+
+namespace qztest {
+namespace {
+
+std::vector<std::string> Pieces(const std::string &content)
+{
+	ScratchDir scratch;
+	WriteFile(scratch / "f", content);
+	qz::UniqueFd fd(::open((scratch / "f").c_str(), O_RDONLY));
+	qz::LineReader reader(fd.Get());
+	std::vector<std::string> pieces;
+	char szLine[QZ_LINE_SIZE];
+	int nResult;
+	while ((nResult = reader.ReadLine(szLine)) == 1)
+		pieces.emplace_back(szLine);
+	EXPECT_EQ(nResult, 0);
+	return pieces;
+}
+
+TEST(LineReader, CutsFilesIntoPieces)
+{
+	const std::string x1023(1023, 'x');
+	struct Case {
+		const char *pszName;
+		std::string content;
+		std::vector<std::string> pieces;
+	};
+	const Case kCases[] = {
+		{"empty file", "", {}},
+		{"lines", "a\nb\n", {"a", "b"}},
+		{"no final line feed", "a\nb", {"a", "b"}},
+		{"empty lines stay", "\n\na\n", {"", "", "a"}},
+		{"CRLF", "a\r\nb\r\n", {"a", "b"}},
+		{"CR at end of file", "a\r\nb\r", {"a", "b"}},
+		{"CR inside a line stays", "a\rb\n\r\r\n", {"a\rb", "\r"}},
+		{"longest line", x1023 + "\nz", {x1023, "z"}},
+		{"longest line with CRLF", x1023 + "\r\nz", {x1023, "", "z"}},
+		{"one more is cut", x1023 + "yy\n", {x1023, "yy"}},
+		{"cut twice", std::string(2100, 'q'),
+		    {std::string(1023, 'q'), std::string(1023, 'q'),
+			std::string(54, 'q')}},
+		{"NUL ends the piece", std::string("ab\0cd\nef", 8), {"ab", "ef"}},
+	};
+	for (const Case &c : kCases)
+		EXPECT_EQ(Pieces(c.content), c.pieces) << c.pszName;
+}
+
+TEST(LineReader, LongFilesCrossTheBufferIntact)
+{
+	std::string content;
+	std::vector<std::string> expected;
+	for (int i = 0; i < 20000; ++i) {
+		expected.push_back("Key" + std::to_string(i) + "=" +
+		    std::string(static_cast<std::size_t>(i % 37), 'v'));
+		content += expected.back() + (i % 3 == 0 ? "\r\n" : "\n");
+	}
+	EXPECT_EQ(Pieces(content), expected);
+}
+
+TEST(LineReader, ReadErrorIsReported)
+{
+	ScratchDir scratch;
+	qz::UniqueFd fd(::open(scratch.Path().c_str(), O_RDONLY));
+	qz::LineReader reader(fd.Get());
+	char szLine[QZ_LINE_SIZE];
+	EXPECT_EQ(reader.ReadLine(szLine), -1);
+}
+
+TEST(StripBlanks, RemovesEverySpaceAndTab)
+{
+	struct Case {
+		const char *pszIn, *pszOut;
+	};
+	const Case kCases[] = {{" Media Type\t= { Plain , Thin } ",
+	    "MediaType={Plain,Thin}"}, {"\t \t", ""}, {"a\rb", "a\rb"},
+	    {"", ""}};
+	for (const Case &c : kCases) {
+		std::string line = c.pszIn;
+		EXPECT_STREQ(qz::StripBlanks(line.data()), c.pszOut) << c.pszIn;
+	}
+}
+
+} // namespace
+} // namespace qztest

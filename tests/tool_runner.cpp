@@ -1,0 +1,95 @@
+// Runs an executable and collects its output and exit status.
+#include "tool_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace qztest {
+namespace {
+
+[[noreturn]] void ExecChild(const std::string &path,
+    std::vector<char *> &argv, const RunOptions &options, int outFd,
+    int errFd)
+{
+	::dup2(outFd, STDOUT_FILENO);
+	::dup2(errFd, STDERR_FILENO);
+	::umask(options.nUmask);
+	if (options.nFileSizeLimit >= 0) {
+		::signal(SIGXFSZ, SIG_IGN);
+		const rlim_t nLimit = static_cast<rlim_t>(options.nFileSizeLimit);
+		const rlimit limit{nLimit, nLimit};
+		::setrlimit(RLIMIT_FSIZE, &limit);
+	}
+	::execv(path.c_str(), argv.data());
+	::_exit(127);
+}
+
+// Reads both pipes to their end without letting either fill up.
+void Drain(int outFd, int errFd, RunResult &result)
+{
+	pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+	std::string *sinks[2] = {&result.out, &result.err};
+	int nOpen = 2;
+	while (nOpen > 0) {
+		if (::poll(fds, 2, -1) < 0)
+			break;
+		for (int i = 0; i < 2; ++i) {
+			if (fds[i].fd < 0 || fds[i].revents == 0)
+				continue;
+			char buf[4096];
+			const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+			if (n > 0) {
+				sinks[i]->append(buf, static_cast<std::size_t>(n));
+			} else {
+				::close(fds[i].fd);
+				fds[i].fd = -1;
+				--nOpen;
+			}
+		}
+	}
+}
+
+} // namespace
+
+RunResult RunProgram(const std::string &path, const std::string &program,
+    const std::vector<std::string> &args, const RunOptions &options)
+{
+	std::vector<std::string> words{program};
+	words.insert(words.end(), args.begin(), args.end());
+	std::vector<char *> argv;
+	for (std::string &word : words)
+		argv.push_back(word.data());
+	argv.push_back(nullptr);
+
+	RunResult result;
+	int outPipe[2], errPipe[2];
+	if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) {
+		ADD_FAILURE() << "pipe: " << std::strerror(errno);
+		return result;
+	}
+	const pid_t pid = ::fork();
+	if (pid == 0) {
+		::close(outPipe[0]);
+		::close(errPipe[0]);
+		ExecChild(path, argv, options, outPipe[1], errPipe[1]);
+	}
+	::close(outPipe[1]);
+	::close(errPipe[1]);
+	Drain(outPipe[0], errPipe[0], result);
+	int nWait = 0;
+	::waitpid(pid, &nWait, 0);
+	if (WIFEXITED(nWait))
+		result.nStatus = WEXITSTATUS(nWait);
+	else if (WIFSIGNALED(nWait))
+		result.nSignal = WTERMSIG(nWait);
+	return result;
+}
+
+} // namespace qztest
