@@ -26,16 +26,16 @@ constexpr std::string_view kRcFileOption = "-rcfile";
 // directories above it do not count, so the name never holds a "/".
 int TakePrinterName(const char *pszProgram, RcInfo *pRcInfo)
 {
-	std::string_view file(pszProgram);
-	const std::size_t nSlash = file.rfind('/');
+	std::string_view name(pszProgram);
+	const std::size_t nSlash = name.rfind('/');
 	if (nSlash != std::string_view::npos)
-		file.remove_prefix(nSlash + 1);
-	const std::size_t nPrefix = file.find(kToolPrefix);
+		name.remove_prefix(nSlash + 1);
+	const std::size_t nPrefix = name.find(kToolPrefix);
 	if (nPrefix == std::string_view::npos) {
 		std::fputs("No printer!\n", stdout);
 		return ERR_OPEN_FILE;
 	}
-	const std::string_view name = file.substr(nPrefix + kToolPrefix.size());
+	name.remove_prefix(nPrefix + kToolPrefix.size());
 	// A longer name cannot be held, nor written as a section name.
 	if (name.size() >= sizeof pRcInfo->szPrinter)
 		return ReportError(ERR_RC_PRINTER, nullptr);
@@ -101,8 +101,12 @@ int RunTool(int argc, char **argv)
 		    szDefaultRc);
 		if (nStatus != 0)
 			return nStatus;
-		if (argc == 1)
+		if (argc == 1) {
+			// A buffer of our own: the listing allocates nothing either.
+			static char s_szOutput[BUFSIZ];
+			std::setvbuf(stdout, s_szOutput, _IOFBF, sizeof s_szOutput);
 			return PrintUsage(argv[0], stdout, pRcInfo->szSection);
+		}
 		if (argc >= 3 && argc % 2 == 1)
 			return SetOptions(argc, argv, pRcInfo, pszSettings);
 	}

@@ -33,7 +33,7 @@ int LineReader::Fill()
 	return 0;
 }
 
-int LineReader::ReadLine(char (&szLine)[QZ_LINE_SIZE])
+int LineReader::NextPiece(std::string_view *pPiece)
 {
 	if (Fill() != 0)
 		return -1;
@@ -63,10 +63,20 @@ int LineReader::ReadLine(char (&szLine)[QZ_LINE_SIZE])
 	if (pNul != nullptr)
 		nKeep = static_cast<std::size_t>(static_cast<const char *>(pNul) -
 		    pStart);
-	std::memcpy(szLine, pStart, nKeep);
-	szLine[nKeep] = '\0';
 	pos_ += nTake;
+	*pPiece = std::string_view(pStart, nKeep);
 	return 1;
+}
+
+int LineReader::ReadLine(char (&szLine)[QZ_LINE_SIZE])
+{
+	std::string_view piece;
+	const int nResult = NextPiece(&piece);
+	if (nResult == 1) {
+		std::memcpy(szLine, piece.data(), piece.size());
+		szLine[piece.size()] = '\0';
+	}
+	return nResult;
 }
 
 char *StripBlanks(char *pszLine)
@@ -83,10 +93,17 @@ char *StripBlanks(char *pszLine)
 int ReadContentLine(LineReader &reader, char (&szLine)[QZ_LINE_SIZE])
 {
 	for (;;) {
-		const int nResult = reader.ReadLine(szLine);
+		std::string_view piece;
+		const int nResult = reader.NextPiece(&piece);
 		if (nResult <= 0)
 			return nResult;
-		StripBlanks(szLine);
+		// StripBlanks() fused with the copy: one pass over the piece.
+		char *pOut = szLine;
+		for (const char c : piece) {
+			if (c != ' ' && c != '\t')
+				*pOut++ = c;
+		}
+		*pOut = '\0';
 		if (szLine[0] != '\0' && szLine[0] != '#')
 			return 1;
 	}

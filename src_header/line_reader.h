@@ -11,6 +11,7 @@
 #include "qzfiletool.h"
 
 #include <cstddef>
+#include <string_view>
 
 namespace qz {
 
@@ -20,8 +21,12 @@ public:
 	LineReader(const LineReader &) = delete;
 	LineReader &operator=(const LineReader &) = delete;
 
-	// Copies the next piece into szLine with a terminator.
+	// The next piece, valid until the next call.
 	// Returns 1 for a piece, 0 at end of file, -1 on a read error.
+	int NextPiece(std::string_view *pPiece);
+
+	// Copies the next piece into szLine with a terminator; results as
+	// NextPiece().
 	int ReadLine(char (&szLine)[QZ_LINE_SIZE]);
 
 private:

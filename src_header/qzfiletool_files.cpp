@@ -26,7 +26,7 @@ namespace {
 
 constexpr std::string_view kSelectionHeader = "[SelectionItem]";
 constexpr mode_t kSettingsMode = 0666;
-// Header and 22 rows: "[" + 31 + "]\n" and at most 1 + 15 + 1 + 18 + 1 a row.
+// Header and 22 rows: "[" + 31 + "]\n" and at most 15 + 1 + 18 + 1 a row.
 constexpr int kSettingsMax = 2048;
 
 qz::UniqueFd OpenForReading(const char *pszPath)
@@ -69,9 +69,27 @@ void ApplySettingLine(const char *pszLine, RcInfo *pRcInfo)
 // A settings header: the name runs from "[" to the first "]" or the end.
 bool TakeSectionName(std::string_view line, RcInfo *pRcInfo)
 {
-	std::string_view name = line.substr(1);
-	name = name.substr(0, name.find(']'));
+	std::string_view name = qz::From(line, 1);
+	name = qz::Head(name, name.find(']'));
 	return !name.empty() && qz::CopyText(pRcInfo->szSection, name);
+}
+
+// The settings line of a valid row.  False when a choice row has no valid
+// selection: such a row cannot be written faithfully.
+bool AppendParamLine(qz::TextBuilder &text, int nRow, const RcInfo *pRcInfo)
+{
+	const ParamInfo &param = pRcInfo->pParams[nRow];
+	text.Append(View(param.pszKey)).Append("=");
+	if (qz::IsNumberRow(nRow)) {
+		text.AppendDecimal(param.nValue);
+	} else {
+		const std::string_view word = qz::SelectedWord(param);
+		if (word.empty())
+			return false;
+		text.Append(word);
+	}
+	text.Append("\n");
+	return true;
 }
 
 } // namespace
@@ -89,7 +107,7 @@ int EntrySelectList(int nRow, const char *pszEntry, RcInfo *pRcInfo)
 		const std::size_t nEnd = rest.find_first_of(",}");
 		if (nEnd == std::string_view::npos)
 			return -1;
-		const int nChoice = qz::FindChoice(param, rest.substr(0, nEnd));
+		const int nChoice = qz::FindChoice(param, qz::Head(rest, nEnd));
 		if (nChoice >= 0) {
 			param.nEnable[nChoice] = 1;
 			bMatched = true;
@@ -119,8 +137,8 @@ int EntrySelectRange(int nRow, const char *pszEntry, RcInfo *pRcInfo)
 		    Position(nTilde), Position(nQuote));
 		return -1;
 	}
-	const std::string_view lower = entry.substr(2, nTilde - 2);
-	const std::string_view upper = entry.substr(nTilde + 1,
+	const std::string_view lower = qz::Head(qz::From(entry, 2), nTilde - 2);
+	const std::string_view upper = qz::Head(qz::From(entry, nTilde + 1),
 	    nQuote - nTilde - 1);
 	Trace("EntrySelectRange: Min(%.*s) Max(%.*s)\n",
 	    static_cast<int>(lower.size()), lower.data(),
@@ -192,36 +210,22 @@ int WriteParamLine(char *pszBuf, int nSize, int nRow, const RcInfo *pRcInfo)
 {
 	if (!qz::IsValidRow(nRow))
 		return 0;
-	const ParamInfo &param = pRcInfo->pParams[nRow];
-	int nLength;
-	if (qz::IsNumberRow(nRow)) {
-		nLength = std::snprintf(pszBuf, static_cast<std::size_t>(nSize),
-		    "%s=%d\n", param.pszKey, param.nValue);
-	} else {
-		const std::string_view word = qz::SelectedWord(param);
-		if (word.empty())
-			return -1;
-		nLength = std::snprintf(pszBuf, static_cast<std::size_t>(nSize),
-		    "%s=%.*s\n", param.pszKey, static_cast<int>(word.size()),
-		    word.data());
-	}
-	return nLength < 0 || nLength >= nSize ? -1 : nLength;
+	qz::TextBuilder line(pszBuf, nSize > 0 ? static_cast<std::size_t>(nSize) : 0);
+	const bool bOk = AppendParamLine(line, nRow, pRcInfo) && line.Ok();
+	return bOk ? static_cast<int>(line.Size()) : -1;
 }
 
 int WriteRcFile(const char *pszPath, const RcInfo *pRcInfo)
 {
 	char szText[kSettingsMax];
-	int nUsed = std::snprintf(szText, sizeof szText, "[%s]\n",
-	    pRcInfo->szSection);
-	for (int nRow = 0; nRow < pRcInfo->nParamCount && nUsed >= 0; ++nRow) {
-		const int nLine = WriteParamLine(szText + nUsed,
-		    kSettingsMax - nUsed, nRow, pRcInfo);
-		nUsed = nLine < 0 ? -1 : nUsed + nLine;
-	}
-	if (nUsed < 0 || nUsed >= kSettingsMax ||
-	    qz::ReplaceFileDurably(pszPath,
-		std::string_view(szText, static_cast<std::size_t>(nUsed)),
-		kSettingsMode) != 0)
+	qz::TextBuilder text(szText, sizeof szText);
+	text.Append("[").Append(View(pRcInfo->szSection)).Append("]\n");
+	bool bOk = true;
+	for (int nRow = 0; nRow < pRcInfo->nParamCount && nRow <= qz::kLastRow;
+	     ++nRow)
+		bOk = bOk && AppendParamLine(text, nRow, pRcInfo);
+	if (!bOk || !text.Ok() || qz::ReplaceFileDurably(pszPath,
+			std::string_view(szText, text.Size()), kSettingsMode) != 0)
 		return ReportError(ERR_OPEN_FILE, pszPath);
 	return 0;
 }

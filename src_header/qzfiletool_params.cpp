@@ -13,7 +13,7 @@ using qz::View;
 int qz::FindChoice(const ParamInfo &param, std::string_view value)
 {
 	for (int i = 0; i < param.nItemCount; ++i) {
-		if (View(param.ppszValue[i]) == value)
+		if (qz::Equals(param.ppszValue[i], value))
 			return i;
 	}
 	return -1;
@@ -46,8 +46,8 @@ int SplitParamLine(const char *pszLine, char *pszValue)
 	const std::size_t nEquals = line.find('=');
 	if (nEquals == std::string_view::npos)
 		return -2;
-	const std::string_view key = line.substr(0, nEquals);
-	const std::string_view value = line.substr(nEquals + 1);
+	const std::string_view key = qz::Head(line, nEquals);
+	const std::string_view value = qz::From(line, nEquals + 1);
 	// Callers pass a buffer of QZ_VALUE_SIZE; clip longer text rather than
 	// overrun it (a file line is never that long).
 	const std::size_t nCopy = value.size() < QZ_VALUE_SIZE - 1 ?
@@ -55,7 +55,7 @@ int SplitParamLine(const char *pszLine, char *pszValue)
 	std::memcpy(pszValue, value.data(), nCopy);
 	pszValue[nCopy] = '\0';
 	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow) {
-		if (View(g_RcInfo.pParams[nRow].pszKey) == key)
+		if (qz::Equals(g_RcInfo.pParams[nRow].pszKey, key))
 			return nRow;
 	}
 	return -1;
@@ -66,7 +66,7 @@ int FindParamByOption(const char *pszOption)
 	const std::string_view option = View(pszOption);
 	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow) {
 		const char *pszRowOption = g_RcInfo.pParams[nRow].pszOption;
-		if (pszRowOption != nullptr && option == pszRowOption)
+		if (pszRowOption != nullptr && qz::Equals(pszRowOption, option))
 			return nRow;
 	}
 	return -1;

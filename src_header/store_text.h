@@ -14,6 +14,21 @@ constexpr bool IsSpace(char c)
 	    c == '\r';
 }
 
+// Slicing without string_view::substr(), whose range check would pull the
+// C++ run-time's exception support into the tool.
+// Head(): at most the first n characters.  From(): all after the first n.
+constexpr std::string_view Head(std::string_view text, std::size_t n)
+{
+	return std::string_view(text.data(), n < text.size() ? n : text.size());
+}
+
+constexpr std::string_view From(std::string_view text, std::size_t n)
+{
+	return n < text.size() ?
+	    std::string_view(text.data() + n, text.size() - n) :
+	    std::string_view();
+}
+
 // Base-10 conversion of the tool's files and command line: leading white
 // space and a sign are accepted, the digits end at the first other
 // character, no digits give 0 and out-of-range values saturate at the
@@ -53,6 +68,67 @@ inline std::string_view View(const char *psz)
 {
 	return psz == nullptr ? std::string_view() : std::string_view(psz);
 }
+
+// Whether a C string holds exactly `text`, without measuring the string
+// first: most comparisons are settled by the first character.
+inline bool Equals(const char *psz, std::string_view text)
+{
+	for (const char c : text) {
+		if (*psz == '\0' || *psz != c)
+			return false;
+		++psz;
+	}
+	return *psz == '\0';
+}
+
+// Fills a caller's buffer piece by piece, always leaving it terminated;
+// once something does not fit, the builder refuses everything after it.
+class TextBuilder {
+public:
+	TextBuilder(char *pszBuf, std::size_t nSize) : psz_(pszBuf), nSize_(nSize)
+	{
+		if (nSize_ > 0)
+			psz_[0] = '\0';
+		bOk_ = nSize_ > 0;
+	}
+
+	TextBuilder &Append(std::string_view text)
+	{
+		if (bOk_ && text.size() < nSize_ - nUsed_) {
+			std::memcpy(psz_ + nUsed_, text.data(), text.size());
+			nUsed_ += text.size();
+			psz_[nUsed_] = '\0';
+		} else {
+			bOk_ = false;
+		}
+		return *this;
+	}
+
+	TextBuilder &AppendDecimal(int32_t nValue)
+	{
+		char szDigits[12];
+		char *p = szDigits + sizeof szDigits;
+		uint32_t nMagnitude = nValue < 0 ? 0u - static_cast<uint32_t>(nValue) :
+		    static_cast<uint32_t>(nValue);
+		do {
+			*--p = static_cast<char>('0' + nMagnitude % 10);
+			nMagnitude /= 10;
+		} while (nMagnitude != 0);
+		if (nValue < 0)
+			*--p = '-';
+		return Append(std::string_view(p,
+		    static_cast<std::size_t>(szDigits + sizeof szDigits - p)));
+	}
+
+	bool Ok() const { return bOk_; }
+	std::size_t Size() const { return nUsed_; }
+
+private:
+	char *psz_;
+	std::size_t nSize_;
+	std::size_t nUsed_ = 0;
+	bool bOk_;
+};
 
 // Copies text into a fixed buffer with a terminator.  Returns false, leaving
 // the buffer untouched, when the text and its terminator do not fit.
