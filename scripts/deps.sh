@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Makes sure the build and test dependencies are installed: as root they are
 # installed from Debian's packages, otherwise the missing ones are named.
+# Usage: scripts/deps.sh [build]   ("build": only what building the tool needs)
 set -euo pipefail
 
-packages=(cmake make g++ clang libgtest-dev)
+packages=(cmake make g++)
+[ "${1:-}" = build ] || packages+=(clang libgtest-dev)
 missing=()
 for package in "${packages[@]}"; do
 	dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||

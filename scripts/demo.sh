@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the tool and shows it working on the bundled sample printer, all
+# inside build-demo/ (no root needed: the tool is built with its printers
+# root and record directory there).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh build
+
+demo=$(pwd)/build-demo
+root=$demo/root
+cmake -S . -B "$demo" -DQZ_BUILD_TESTS=OFF \
+	-DQZ_PRINTERS_ROOT="$root/Printers" -DQZ_RECORD_DIR="$root/tmp" >/dev/null
+cmake --build "$demo" -j"$(nproc)" >/dev/null
+rm -rf "$root" && mkdir -p "$root/tmp" "$root/bin"
+cp -r sample/Printers "$root/"
+ln -s "$demo/src/qzprintconf" "$root/bin/qzprintconf_Sample"
+cd "$root"
+
+show() { echo; echo "\$ $*"; "$@" || echo "(exit status $?)"; }
+show bin/qzprintconf_Sample
+show bin/qzprintconf_Sample -md Thick -pt Letter -copies 3 -duplex DuplexNoTumble
+show cat Printers/Sample/inf/qzSamplerc
+show cat tmp/lprng_Sample_rcname; echo
+show bin/qzprintconf_Sample -md Thicker
+show bin/qzprintconf_Sample -copies 1000
