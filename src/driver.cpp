@@ -11,6 +11,7 @@
 //
 // Each step reports its own failure; the status travels back to main().
 #include "driver.h"
+#include "store_text.h"
 #include "tool_paths.h"
 
 #include <cstdio>
@@ -37,11 +38,10 @@ int TakePrinterName(const char *pszProgram, RcInfo *pRcInfo)
 	}
 	name.remove_prefix(nPrefix + kToolPrefix.size());
 	// A longer name cannot be held, nor written as a section name.
-	if (name.size() >= sizeof pRcInfo->szPrinter)
+	if (!qz::CopyText(pRcInfo->szPrinter, name))
 		return ReportError(ERR_RC_PRINTER, nullptr);
-	std::memcpy(pRcInfo->szPrinter, name.data(), name.size());
-	pRcInfo->szPrinter[name.size()] = '\0';
-	std::memcpy(pRcInfo->szSection, pRcInfo->szPrinter, name.size() + 1);
+	std::memcpy(pRcInfo->szSection, pRcInfo->szPrinter,
+	    sizeof pRcInfo->szSection);
 	return 0;
 }
 

@@ -44,7 +44,9 @@
  * Tracing: every trace point calls Trace(), which the program linking the
  * store provides (a sink that discards, or one that appends to a log).
  *
- * Nothing here allocates; the functions are not thread-safe.
+ * Heap: only AddConstraint() allocates; its copies belong to the list.
+ *
+ * The functions are not thread-safe.
  */
 #ifndef QZFILETOOL_H
 #define QZFILETOOL_H
@@ -161,6 +163,61 @@ int WriteRcFile(const char *pszPath, const RcInfo *pRcInfo);
  * valid selection (then the row cannot be written faithfully).
  */
 int WriteParamLine(char *pszBuf, int nSize, int nRow, const RcInfo *pRcInfo);
+
+/*
+ * Queries.  None of them prints anything but trace lines.
+ *
+ * GetParamItemValue() writes the current value of a row as text into
+ * pszBuf: the selected value word of a LIST or FIXED row, or the number of
+ * a RANGE row that lies within its bounds.  Returns 0, or -1 with pszBuf
+ * untouched when the row has no such value (row 20 and invalid rows never
+ * do) or when the text and its terminator do not fit in nSize (traced as
+ * "ERROR: Insufficient buffer size.").  A null record or buffer and an
+ * nSize of 0 stop the program.
+ *
+ * GetPjpInnerValue() returns the device code of the selected choice of a
+ * row; a row without a selected choice stops the program.
+ *
+ * GetParamValueString() returns the value word selected for a key, or NULL
+ * for an unknown key or a row without a valid selection.
+ */
+int GetParamItemValue(int nRow, const RcInfo *pRcInfo, char *pszBuf,
+    int nSize);
+int GetPjpInnerValue(int nRow, const RcInfo *pRcInfo);
+const char *GetParamValueString(const char *pszKey, const RcInfo *pRcInfo);
+
+/*
+ * MatchConstraintItem() returns 1 when pszValue belongs to the brace list
+ * of pszList: the text from its first "{" to its first "}", items separated
+ * by ",".  PARAM_TYPE_LIST and PARAM_TYPE_FIXED compare words exactly;
+ * PARAM_TYPE_RANGE compares the value as a number (16 bits) with items
+ * "lo~hi" (either order), "lo~" or a single number.  Any other kind, a NULL
+ * argument or a text without a proper brace pair gives 0.  The list is
+ * only read: asking twice gives the same answer.
+ */
+int MatchConstraintItem(int nKind, const char *pszValue, const char *pszList);
+
+/*
+ * The constraint list.  AddConstraint() adds a heap copy of pszText up to
+ * and including its last "}"; it adds nothing (and says why in a trace
+ * line) for an empty text or one over 1024 characters, a copy equal to an
+ * entry already held, a failed allocation or a full list (QZ_MAX_CONSTRAINTS
+ * entries).  A text without "}" is ignored.  FreeConstraint() releases every
+ * added entry, keeps the built-in ones and returns the new count; a null
+ * record stops the program.
+ */
+void AddConstraint(const char *pszText, RcInfo *pRcInfo);
+int FreeConstraint(RcInfo *pRcInfo);
+
+/*
+ * SetPrinterOption() handles one "-P name" pair: ppszArgs[1] is the option
+ * word, ppszArgs[2] its value (ppszArgs[0] is not read).  "-P" with a name
+ * of 1 to 31 characters sets szSection and returns 0.  Anything else,
+ * including an empty or longer name (never cut to fit), is reported as
+ * "Error: <option> <value> :invalid option !!" and returns
+ * ERR_INVALID_OPTION.
+ */
+int SetPrinterOption(const char *const *ppszArgs, RcInfo *pRcInfo);
 
 #ifdef __cplusplus
 }

@@ -24,9 +24,8 @@ constexpr std::string_view Head(std::string_view text, std::size_t n)
 
 constexpr std::string_view From(std::string_view text, std::size_t n)
 {
-	return n < text.size() ?
-	    std::string_view(text.data() + n, text.size() - n) :
-	    std::string_view();
+	const std::size_t nSkip = n < text.size() ? n : text.size();
+	return std::string_view(text.data() + nSkip, text.size() - nSkip);
 }
 
 // Base-10 conversion of the tool's files and command line: leading white
@@ -95,7 +94,8 @@ public:
 	TextBuilder &Append(std::string_view text)
 	{
 		if (bOk_ && text.size() < nSize_ - nUsed_) {
-			std::memcpy(psz_ + nUsed_, text.data(), text.size());
+			if (!text.empty())
+				std::memcpy(psz_ + nUsed_, text.data(), text.size());
 			nUsed_ += text.size();
 			psz_[nUsed_] = '\0';
 		} else {
@@ -137,7 +137,8 @@ bool CopyText(char (&szOut)[N], std::string_view text)
 {
 	if (text.size() >= N)
 		return false;
-	std::memcpy(szOut, text.data(), text.size());
+	if (!text.empty())
+		std::memcpy(szOut, text.data(), text.size());
 	szOut[text.size()] = '\0';
 	return true;
 }

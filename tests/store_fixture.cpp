@@ -28,6 +28,7 @@ const bool g_bTaken = (PristineRecord(), true);
 void StoreTest::SetUp()
 {
 	(void)g_bTaken;
+	(void)FreeConstraint(&g_RcInfo);
 	const Pristine &pristine = PristineRecord();
 	g_RcInfo = pristine.record;
 	for (int i = 0; i < QZ_PARAM_COUNT; ++i)
