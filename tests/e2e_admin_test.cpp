@@ -1,0 +1,194 @@
+// qzprintconf-admin: instances are added, listed, shown and removed; bad
+// input changes nothing.
+#include "printer_fixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qztest {
+namespace {
+
+class AdminTest : public PrinterTest {
+protected:
+	void SetUp() override
+	{
+		PrinterTest::SetUp();
+		bin_ = scratch_ / "bin";
+		completions_ = scratch_ / "share/bash-completion/completions";
+		MakeDirs(bin_);
+		MakeDirs(completions_);
+		WriteFile(completions_ + "/qzprintconf", "# completion\n");
+		Copy(QZ_TEST_TOOL, bin_ + "/qzprintconf");
+		Copy(QZ_TEST_ADMIN, bin_ + "/qzprintconf-admin");
+		fresh_ = Name() + "n";
+		WriteFile(scratch_ / "func", kSampleFunc);
+		WriteFile(scratch_ / "rc", "[Fresh]\nMediaType=Thin\n");
+	}
+	void TearDown() override
+	{
+		RemoveTree(std::string(QZ_TEST_PRINTERS_ROOT) + "/" + fresh_);
+		PrinterTest::TearDown();
+	}
+	static void Copy(const std::string &from, const std::string &to)
+	{
+		WriteFile(to, ReadFile(from));
+		::chmod(to.c_str(), 0755);
+	}
+	RunResult Admin(const std::vector<std::string> &args) const
+	{
+		return RunProgram(bin_ + "/qzprintconf-admin", "qzprintconf-admin",
+		    args);
+	}
+	std::string FreshInf() const
+	{
+		return std::string(QZ_TEST_PRINTERS_ROOT) + "/" + fresh_ + "/inf";
+	}
+
+	std::string bin_, completions_, fresh_;
+};
+
+TEST_F(AdminTest, AddInstallsTheFilesAndTheInstance)
+{
+	const RunResult added = Admin({"add", fresh_, scratch_ / "func",
+	    scratch_ / "rc"});
+	ASSERT_EQ(added.nStatus, 0) << added.err;
+	EXPECT_EQ(added.out + added.err, "");
+	const std::string instance = bin_ + "/qzprintconf_" + fresh_;
+	char szTarget[64] = "";
+	ASSERT_GT(::readlink(instance.c_str(), szTarget, sizeof szTarget - 1), 0);
+	EXPECT_STREQ(szTarget, "qzprintconf");
+	EXPECT_EQ(ReadFile(FreshInf() + "/qz" + fresh_ + "func"), kSampleFunc);
+	EXPECT_EQ(ModeOf(FreshInf() + "/qz" + fresh_ + "func"), 0644u);
+	EXPECT_EQ(ModeOf(FreshInf() + "/qz" + fresh_ + "rc"), 0666u);
+	EXPECT_TRUE(Exists(completions_ + "/qzprintconf_" + fresh_));
+
+	const RunResult set = RunProgram(instance, instance, {"-md", "Thick"});
+	EXPECT_EQ(set.nStatus, 0) << set.err;
+	const RunResult got = Admin({"get", fresh_, "MediaType"});
+	EXPECT_EQ(got.nStatus, 0);
+	EXPECT_EQ(got.out, "Thick\n");
+
+	const RunResult removed = Admin({"remove", fresh_});
+	EXPECT_EQ(removed.nStatus, 0) << removed.err;
+	EXPECT_FALSE(Exists(instance));
+	EXPECT_FALSE(Exists(completions_ + "/qzprintconf_" + fresh_));
+	EXPECT_TRUE(Exists(FreshInf() + "/qz" + fresh_ + "rc")) << "files kept";
+	remove(RecordPath().c_str());
+}
+
+TEST_F(AdminTest, ListShowsEveryInstanceInOrder)
+{
+	for (const std::string &name : {std::string("Zeta"), std::string("Alpha")})
+		ASSERT_EQ(::symlink("qzprintconf", (bin_ + "/qzprintconf_" + name).c_str()), 0);
+	const RunResult listed = Admin({"list"});
+	EXPECT_EQ(listed.nStatus, 0);
+	EXPECT_EQ(listed.out, "Alpha\nZeta\n");
+}
+
+TEST_F(AdminTest, ShowListsPermittedChoicesAndMarksTheCurrentOne)
+{
+	std::string rc = ReadFile(RcPath());
+	rc.replace(rc.find("MediaType=Plain"), 15, "MediaType=Glossy");
+	rc.replace(rc.find("Copies=1"), 8, "Copies=3");
+	WriteFile(RcPath(), rc);
+	const RunResult shown = Admin({"show", Name()});
+	EXPECT_EQ(shown.nStatus, 0) << shown.err;
+	const std::string expected[] = {
+		"Printer: " + Name() + "\n",
+		"Settings file: " + RcPath() + "\n",
+		"\nMediaType (-md): Plain Thin Thick Recycled Label "
+		"*Glossy(not permitted)\n",
+		"\nPageSize (-pt): *A4 Letter Legal A5\n",
+		"\nCopies (-copies): 1..999, current 3\n",
+		"\nRedKey (-red): 0..0, current 0\n",
+		"\nQZSkipBlank (-sb): *OFF ON\n",
+		"\nLanguage: *us canada other\n",
+	};
+	for (const std::string &line : expected)
+		EXPECT_NE(shown.out.find(line), std::string::npos) << line;
+	EXPECT_EQ(ReadFile(RcPath()), rc) << "show writes nothing";
+}
+
+TEST_F(AdminTest, GetPrintsOneValue)
+{
+	struct Case {
+		std::string key;
+		int nStatus;
+		std::string out, err;
+	};
+	const Case kCases[] = {
+		{"MediaType", 0, "Plain\n", ""},
+		{"Copies", 0, "1\n", ""},
+		{"Language", 0, "us\n", ""},
+		{"mediatype", 2, "", "qzprintconf-admin: unknown key: mediatype\n"},
+	};
+	for (const Case &c : kCases) {
+		const RunResult got = Admin({"get", Name(), c.key});
+		EXPECT_EQ(got.nStatus, c.nStatus) << c.key;
+		EXPECT_EQ(got.out, c.out) << c.key;
+		EXPECT_EQ(got.err, c.err) << c.key;
+	}
+}
+
+TEST_F(AdminTest, BadInputIsRefusedAndChangesNothing)
+{
+	WriteFile(scratch_ / "badrc", "MediaType=Thin\n[X]\n");
+	ASSERT_EQ(::symlink("qzprintconf", (bin_ + "/qzprintconf_" + Name()).c_str()), 0);
+	const std::string root = QZ_TEST_PRINTERS_ROOT;
+	struct Case {
+		std::vector<std::string> args;
+		int nStatus;
+		std::string err;
+	};
+	const Case kCases[] = {
+		{{"add", "a/b"}, 2, "qzprintconf-admin: invalid printer name: 'a/b'\n"},
+		{{"add", ".."}, 2, "qzprintconf-admin: invalid printer name: '..'\n"},
+		{{"add", "."}, 2, "qzprintconf-admin: invalid printer name: '.'\n"},
+		{{"add", ""}, 2, "qzprintconf-admin: invalid printer name: ''\n"},
+		{{"show", std::string(32, 'n')}, 2, "qzprintconf-admin: invalid "
+		    "printer name: '" + std::string(32, 'n') + "'\n"},
+		{{"add", Name()}, 3, "qzprintconf-admin: instance already exists: " +
+		    bin_ + "/qzprintconf_" + Name() + "\n"},
+		{{"add", fresh_, scratch_ / "missing", scratch_ / "rc"}, 1,
+		    "Error: " + (scratch_ / "missing") + " :cannot open file !!\n"},
+		{{"add", fresh_, scratch_ / "func", scratch_ / "badrc"}, 5,
+		    "Error: invalid printer name at rc-file !!\n"},
+		{{"add", fresh_, scratch_ / "func"}, 2, ""},
+		{{"remove", fresh_}, 3, "qzprintconf-admin: no such instance: " +
+		    bin_ + "/qzprintconf_" + fresh_ + "\n"},
+		{{"show", fresh_}, 1, "Error: " + root + "/" + fresh_ + "/inf/qz" +
+		    fresh_ + "func :cannot open file !!\n"},
+		{{"frobnicate"}, 2, ""},
+		{{}, 2, ""},
+	};
+	for (const Case &c : kCases) {
+		SCOPED_TRACE(c.args.empty() ? "" : c.args[0] + " " +
+		    (c.args.size() > 1 ? c.args[1] : ""));
+		const RunResult result = Admin(c.args);
+		EXPECT_EQ(result.nStatus, c.nStatus);
+		if (!c.err.empty())
+			EXPECT_EQ(result.err, c.err);
+		else
+			EXPECT_NE(result.err.find("usage: qzprintconf-admin"),
+			    std::string::npos);
+		EXPECT_FALSE(Exists(bin_ + "/qzprintconf_" + fresh_));
+		EXPECT_FALSE(Exists(root + "/" + fresh_));
+	}
+}
+
+TEST_F(AdminTest, ExistingPrinterFilesAreNeverReplaced)
+{
+	MakeDirs(FreshInf());
+	WriteFile(FreshInf() + "/qz" + fresh_ + "rc", "[Mine]\n");
+	const RunResult result = Admin({"add", fresh_, scratch_ / "func",
+	    scratch_ / "rc"});
+	EXPECT_EQ(result.nStatus, 3);
+	EXPECT_EQ(result.err, "qzprintconf-admin: printer file already exists: " +
+		FreshInf() + "/qz" + fresh_ + "rc\n");
+	EXPECT_EQ(ReadFile(FreshInf() + "/qz" + fresh_ + "rc"), "[Mine]\n");
+	EXPECT_FALSE(Exists(FreshInf() + "/qz" + fresh_ + "func"));
+	EXPECT_FALSE(Exists(bin_ + "/qzprintconf_" + fresh_));
+}
+
+} // namespace
+} // namespace qztest

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the .deb, checks its metadata and contents, runs lintian when it is
+# there, and installs and removes it with dpkg in a private root.
+# usage: deb_test.sh <build dir> <source dir>
+build=$1 source=$2
+. "$source/tests/packaging/lib.sh"
+make_work
+command -v dpkg-deb >/dev/null || skip "dpkg-deb is not installed"
+
+(cd "$build" && cpack -G DEB -B "$work/out" >/dev/null 2>&1) || fail "cpack failed"
+deb=$(ls "$work"/out/qzprintconf_*.deb)
+
+expect_eq Package qzprintconf "$(dpkg-deb -f "$deb" Package)"
+expect_eq Version 1.0.0 "$(dpkg-deb -f "$deb" Version)"
+expect_eq Section utils "$(dpkg-deb -f "$deb" Section)"
+dpkg-deb -f "$deb" Depends | grep -q "libc6" || fail "no libc6 dependency"
+contents=$(dpkg-deb -c "$deb" | awk '{print $2, $6}')
+for file in ./usr/bin/qzprintconf ./usr/bin/qzprintconf-admin \
+	./usr/share/man/man1/qzprintconf.1.gz ./usr/include/qzfiletool.h \
+	./usr/share/doc/qzprintconf/copyright; do
+	grep -q " $file\$" <<<"$contents" || fail "not in the package: $file"
+done
+if grep -v "root/root" <<<"$contents" | grep -q .; then
+	fail "files not owned by root"
+fi
+
+if command -v lintian >/dev/null; then
+	findings=$(lintian --tag-display-limit 0 "$deb" 2>&1 |
+		grep -E '^(E|W):' || true)
+	[ -z "$findings" ] || fail "lintian: $findings"
+else
+	echo "lintian is not installed: package not linted"
+fi
+
+# dpkg with a root of its own: the machine's packages are not touched.
+root=$work/root
+mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
+touch "$root/var/lib/dpkg/status"
+dpkg_root() {  # quiet unless it fails
+	local output
+	output=$(dpkg --root="$root" --force-not-root --force-depends \
+		--log=/dev/null "$@" 2>&1) || { echo "$output" >&2; return 1; }
+}
+dpkg_root -i "$deb" || fail "dpkg -i failed"
+[ -x "$root/usr/bin/qzprintconf" ] || fail "tool not installed by dpkg"
+expect_eq "installed tool" "No printer!" "$("$root/usr/bin/qzprintconf" || true)"
+dpkg_root -r qzprintconf || fail "dpkg -r failed"
+left=$(find "$root/usr" -type f 2>/dev/null || true)
+[ -z "$left" ] || fail "left after removal: $left"
+echo "package: ok"

@@ -1,0 +1,29 @@
+# Shared by the packaging tests: failing loudly, skipping cleanly, and a
+# scratch folder that goes away however the test ends.
+set -euo pipefail
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+skip() { echo "SKIP: $*"; exit 77; }
+
+# expect_eq <what> <expected> <actual>
+expect_eq() {
+	[ "$2" = "$3" ] || fail "$1: expected [$2], got [$3]"
+}
+
+# at_exit <command>: run it when the test ends, last registered first.
+exit_commands=()
+at_exit() { exit_commands=("$1" "${exit_commands[@]}"); }
+run_exit_commands() {
+	local command
+	for command in "${exit_commands[@]}"; do
+		eval "$command" || true
+	done
+}
+trap run_exit_commands EXIT
+
+# make_work: $work becomes a fresh folder under the build tree.
+make_work() {
+	work=$(mktemp -d "$QZ_TEST_ROOT/pkg.XXXXXX")
+	chmod 755 "$work"
+	at_exit "rm -rf '$work'"
+}

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Prints through a real LPRng queue whose filter is the shipped example:
+# options set with the installed tool must show up in the job's output.
+# lpd runs in a private mount namespace with its own lpd.conf bound over the
+# system's, listening on a Unix socket only; nothing of the machine's
+# configuration changes.
+# usage: lprng_test.sh <tool> <admin> <source dir>   (tools built with test roots)
+tool=$(realpath "$1") admin=$(realpath "$2") source=$(realpath "$3")
+. "$source/tests/packaging/lib.sh"
+
+if [ "${QZ_LPRNG_INSIDE:-}" != 1 ]; then
+	[ "$(id -u)" -eq 0 ] || skip "needs root to run lpd"
+	command -v lpd >/dev/null && command -v lpr >/dev/null ||
+		skip "LPRng is not installed (apt-get install lprng)"
+	[ -f /etc/lprng/lpd.conf ] || skip "LPRng has no /etc/lprng/lpd.conf"
+	QZ_LPRNG_INSIDE=1 exec unshare --mount --propagation private \
+		"$BASH" "$0" "$@"
+fi
+
+make_work
+printer=Lpr$$
+daemon_user=daemon
+at_exit "rm -rf '$QZ_TEST_ROOT/Printers/$printer' '$QZ_TEST_ROOT/tmp/lprng_${printer}_rcname'"
+
+# Install the tool and the printer the way an administrator would.
+mkdir -p "$work/bin" "$work/spool/$printer" "$work/out"
+cp "$tool" "$work/bin/qzprintconf"
+cp "$admin" "$work/bin/qzprintconf-admin"
+sample=$source/sample/Printers/Sample/inf
+"$work/bin/qzprintconf-admin" add "$printer" "$sample/qzSamplefunc" "$sample/qzSamplerc" ||
+	fail "admin add"
+set_options() { "$work/bin/qzprintconf_$printer" "$@" || fail "setting $*"; }
+
+cat > "$work/printcap" <<PRINTCAP
+$printer:lp=$work/out/job
+  :sd=$work/spool/$printer
+  :if=$source/examples/qz-lprng-filter --record-dir $QZ_TEST_ROOT/tmp --printers-root $QZ_TEST_ROOT/Printers
+  :sh:mx=0
+PRINTCAP
+cat > "$work/lpd.conf" <<CONF
+printcap_path=$work/printcap
+lpd_printcap_path=$work/printcap
+lpd_listen_port=off
+unix_socket_path=$work/lpd.sock
+lockfile=$work/lpd.lock
+CONF
+touch "$work/out/job"
+chown -R "$daemon_user" "$work/spool" "$work/out"
+chmod 700 "$work/spool/$printer"
+mount --bind "$work/lpd.conf" /etc/lprng/lpd.conf
+# In a session of its own, so that its helpers go with it.
+setsid lpd -F > "$work/lpd.log" 2>&1 &
+at_exit "kill -- -$!"
+
+# print_job <text>: prints it and echoes the job's output once it is there
+print_job() {
+	: > "$work/out/job"
+	local tries=0
+	until echo "$1" | lpr -P"$printer" 2>/dev/null; do
+		tries=$((tries + 1))
+		[ $tries -lt 20 ] || fail "lpr never got through: $(cat "$work/lpd.log")"
+		sleep 0.5
+	done
+	for _ in $(seq 60); do
+		if grep -q "$1" "$work/out/job"; then
+			cat "$work/out/job"
+			return 0
+		fi
+		sleep 0.5
+	done
+	fail "job '$1' never printed: $(cat "$work/lpd.log")"
+}
+
+set_options -md Thick -pt Letter -copies 3
+expect_eq "first job" "@QZ MediaType=Thick
+@QZ PageSize=Letter
+@QZ Copies=3
+first job" "$(print_job "first job")"
+
+set_options -md Label -pt A5 -copies 12
+expect_eq "second job" "@QZ MediaType=Label
+@QZ PageSize=A5
+@QZ Copies=12
+second job" "$(print_job "second job")"
+echo "LPRng queue: ok"
