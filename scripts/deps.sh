@@ -5,7 +5,10 @@
 set -euo pipefail
 
 packages=(cmake make g++)
-[ "${1:-}" = build ] || packages+=(clang libgtest-dev)
+if [ "${1:-}" != build ]; then
+	# clang++ and GoogleTest for the suite; the rest for the packaging tests.
+	packages+=(clang libgtest-dev dpkg-dev lintian man-db groff-base lprng)
+fi
 missing=()
 for package in "${packages[@]}"; do
 	dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
@@ -13,13 +16,21 @@ for package in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ "$(id -u)" -eq 0 ]; then
-	echo "Installing ${missing[*]}" >&2
-	export DEBIAN_FRONTEND=noninteractive
-	apt-get update -qq
-	apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-else
+if [ "$(id -u)" -ne 0 ]; then
 	echo "Missing build dependencies; install them with:" >&2
 	echo "  sudo apt-get install ${missing[*]}" >&2
 	exit 1
 fi
+
+echo "Installing ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+# Packages must not start services here (LPRng's lpd would listen on every
+# interface); the tests start their own lpd on a Unix socket.
+policy=/usr/sbin/policy-rc.d
+if [ ! -e "$policy" ]; then
+	printf '#!/bin/sh\nexit 101\n' > "$policy"
+	chmod 755 "$policy"
+	trap 'rm -f "$policy"' EXIT
+fi
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

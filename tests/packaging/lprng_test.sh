@@ -8,6 +8,9 @@
 tool=$(realpath "$1") admin=$(realpath "$2") source=$(realpath "$3")
 . "$source/tests/packaging/lib.sh"
 
+# Only where it cannot run: CI is not such a place.
+[ "${CI:-}" != true ] || skip() { fail "$* (CI must run this test)"; }
+
 if [ "${QZ_LPRNG_INSIDE:-}" != 1 ]; then
 	[ "$(id -u)" -eq 0 ] || skip "needs root to run lpd"
 	command -v lpd >/dev/null && command -v lpr >/dev/null ||
