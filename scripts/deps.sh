@@ -6,8 +6,10 @@ set -euo pipefail
 
 packages=(cmake make g++)
 if [ "${1:-}" != build ]; then
-	# clang++ and GoogleTest for the suite; the rest for the packaging tests.
-	packages+=(clang libgtest-dev dpkg-dev lintian man-db groff-base lprng)
+	# clang++, GoogleTest and libFuzzer for the suite, then what the
+	# packaging and robustness tests and the benchmarks run.
+	packages+=(clang libgtest-dev libclang-rt-dev dpkg-dev lintian man-db
+		groff-base lprng strace time valgrind)
 fi
 missing=()
 for package in "${packages[@]}"; do

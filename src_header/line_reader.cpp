@@ -97,17 +97,20 @@ int ReadContentLine(LineReader &reader, char (&szLine)[QZ_LINE_SIZE])
 		const int nResult = reader.NextPiece(&piece);
 		if (nResult <= 0)
 			return nResult;
-		// StripBlanks() fused with the copy: one pass over the piece.
-		char *pOut = szLine;
-		for (const char c : piece) {
-			if (c != ' ' && c != '\t')
-				*pOut++ = c;
-		}
-		*pOut = '\0';
-		if (szLine[0] != '\0' && szLine[0] != '#')
-			return 1;
+		// Comments and blank lines are most of a large file: skip them
+		// before copying anything.
+		const std::size_t nFirst = piece.find_first_not_of(" \t");
+		if (nFirst == std::string_view::npos || piece[nFirst] == '#')
+			continue;
+		// Most lines hold no blank: copy them whole and strip only when
+		// there is something to strip.
+		std::memcpy(szLine, piece.data(), piece.size());
+		szLine[piece.size()] = '\0';
+		if (std::memchr(szLine, ' ', piece.size()) != nullptr ||
+		    std::memchr(szLine, '\t', piece.size()) != nullptr)
+			StripBlanks(szLine);
+		return 1;
 	}
 }
 
 } // namespace qz
-

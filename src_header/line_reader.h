@@ -30,7 +30,7 @@ public:
 	int ReadLine(char (&szLine)[QZ_LINE_SIZE]);
 
 private:
-	static constexpr std::size_t kBufferSize = 32768;
+	static constexpr std::size_t kBufferSize = 131072;
 	static constexpr std::size_t kPieceMax = QZ_LINE_SIZE - 1;
 
 	int Fill();

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Makes each file-system call of a setting run fail in turn, and separately
+# kills the run at each of them, then checks what a print filter would find:
+# the settings path holds the complete previous or the complete new file,
+# the exit status is 0 only when the new file is in place, and a failed run
+# says why in one line.  The calls come from a traced clean run, so the test
+# follows the code as it changes.
+# usage: fault_injection.sh <tool built with test roots> <source dir>
+tool=$(realpath "$1") source=$(realpath "$2")
+. "$source/tests/robustness/setup.sh" Flt
+command -v strace >/dev/null || skip "strace is not installed"
+
+calls=open,openat,creat,read,write,fsync,fdatasync,close,rename,renameat,renameat2,link,linkat,unlink,unlinkat,chmod,fchmod,fchmodat,ftruncate
+args=(-md Thick -copies 3 -pt Letter)
+old=$(cat "$rc")
+
+reset() {
+	printf '%s\n' "$old" > "$rc"
+	chmod 666 "$rc"
+	find "$inf" -mindepth 1 ! -name "qz${printer}rc" ! -name "qz${printer}func" -delete
+	rm -f "$record"
+}
+
+reset
+strace -f -qq -o "$work/clean.trace" -e trace="$calls" "$instance" "${args[@]}" ||
+	fail "the clean run failed"
+new=$(cat "$rc")
+[ "$new" != "$old" ] || fail "the clean run changed nothing"
+# "name(" at the start of each traced line (after the pid strace adds)
+counts=$(sed -n 's/^[0-9]* *\([a-z0-9_]*\)(.*/\1/p' "$work/clean.trace" | sort | uniq -c)
+
+error_for() {
+	case $1 in
+	write) echo ENOSPC ;;
+	open|openat|creat|unlink|unlinkat|link|linkat) echo EACCES ;;
+	chmod|fchmod|fchmodat) echo EPERM ;;
+	*) echo EIO ;;
+	esac
+}
+
+points=0 losses=0
+check_run() {  # <what> <status> <stderr file> <mode>
+	local what=$1 status=$2 err=$3 mode=$4 now
+	points=$((points + 1))
+	now=$(cat "$rc" 2>/dev/null) || now="<missing>"
+	if [ "$now" != "$old" ] && [ "$now" != "$new" ]; then
+		losses=$((losses + 1))
+		echo "LOSS at $what: settings file is neither old nor new"
+	elif [ "$mode" = error ] && [ "$status" -eq 0 ] && [ "$now" != "$new" ]; then
+		losses=$((losses + 1))
+		echo "LOSS at $what: status 0 without the new file"
+	elif [ "$mode" = error ] && [ "$status" -ne 0 ] &&
+		[ "$(grep -c . "$err")" -ne 1 ]; then
+		losses=$((losses + 1))
+		echo "BAD MESSAGE at $what (status $status): $(cat "$err")"
+	fi
+}
+
+while read -r count call; do
+	for ((n = 1; n <= count; n++)); do
+		for mode in error kill; do
+			reset
+			if [ "$mode" = error ]; then
+				fault="error=$(error_for "$call")"
+			else
+				fault=signal=KILL
+			fi
+			status=0
+			# The outer shell only hides bash's "Killed" notice.
+			( strace -f -qq -o /dev/null -e trace="$call" \
+				-e inject="$call:$fault:when=$n" \
+				"$instance" "${args[@]}" 2>"$work/err"; exit $? ) 2>/dev/null ||
+				status=$?
+			check_run "$call #$n ($mode)" "$status" "$work/err" "$mode"
+		done
+	done
+done <<<"$counts"
+
+echo "calls of a clean setting run:" $(awk '{printf "%s x%s, ", $2, $1}' <<<"$counts")
+echo "fault injection: $points points tried, $losses losses"
+[ "$losses" -eq 0 ] || fail "$losses runs lost or misreported the settings"
