@@ -1,9 +1,9 @@
 // Shared by the fuzz targets.
 #include "fuzz_common.h"
 
+#include "pristine_record.h"
 #include "qzfiletool.h"
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,40 +11,15 @@
 #include <unistd.h>
 
 namespace qzfuzz {
-namespace {
-
-struct Pristine {
-	RcInfo record = g_RcInfo;
-	std::array<ParamInfo, QZ_PARAM_COUNT> rows{};
-	Pristine()
-	{
-		for (int i = 0; i < QZ_PARAM_COUNT; ++i)
-			rows[static_cast<std::size_t>(i)] = g_RcInfo.pParams[i];
-	}
-};
-
-const Pristine &PristineRecord()
-{
-	static const Pristine pristine;
-	return pristine;
-}
-
-const bool g_bTaken = (PristineRecord(), true);
-
-} // namespace
 
 void RestoreRecord()
 {
-	(void)g_bTaken;
-	(void)FreeConstraint(&g_RcInfo);
-	g_RcInfo = PristineRecord().record;
-	for (int i = 0; i < QZ_PARAM_COUNT; ++i)
-		g_RcInfo.pParams[i] = PristineRecord().rows[static_cast<std::size_t>(i)];
+	qztest::RestorePristineRecord();
 }
 
 const ParamInfo &PristineRow(int nRow)
 {
-	return PristineRecord().rows[static_cast<std::size_t>(nRow)];
+	return qztest::PristineRow(nRow);
 }
 
 const char *AsFile(const uint8_t *data, std::size_t size)

@@ -3,6 +3,7 @@
 #ifndef QZ_PRINTER_FIXTURE_H
 #define QZ_PRINTER_FIXTURE_H
 
+#include "sample_files.h"
 #include "test_files.h"
 #include "tool_runner.h"
 
@@ -12,11 +13,6 @@
 #include <vector>
 
 namespace qztest {
-
-// A capability file permitting a realistic subset, and the settings file
-// that goes with it.
-extern const char kSampleFunc[];
-extern const char kSampleRc[];
 
 class PrinterTest : public ::testing::Test {
 protected:

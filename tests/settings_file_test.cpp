@@ -1,4 +1,5 @@
 // The settings file: reading it into the record and writing it back.
+#include "sample_files.h"
 #include "store_fixture.h"
 
 #include <string>
@@ -8,30 +9,7 @@ namespace qztest {
 namespace {
 
 // The built-in record as the writer emits it, with section "Sample".
-const std::string kDefaultSettings =
-    "[Sample]\n"
-    "MediaType=Plain\n"
-    "PageSize=A4\n"
-    "InputSlot=AutoSelect\n"
-    "QZResolution=600x2400dpi\n"
-    "Copies=1\n"
-    "Collate=OFF\n"
-    "QZReverse=OFF\n"
-    "QZMonoColor=Auto\n"
-    "QZColorMatching=Normal\n"
-    "QZGray=OFF\n"
-    "QZEnhanceBlkPrt=OFF\n"
-    "TonerSaveMode=OFF\n"
-    "QZImproveOutput=OFF\n"
-    "Brightness=0\n"
-    "Contrast=0\n"
-    "RedKey=0\n"
-    "GreenKey=0\n"
-    "BlueKey=0\n"
-    "Saturation=0\n"
-    "Duplex=None\n"
-    "QZSkipBlank=OFF\n"
-    "Language=us\n";
+const std::string kDefaultSettings = DefaultSettings("Sample");
 
 class SettingsFileTest : public StoreTest {
 protected:

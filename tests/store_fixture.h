@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-
 namespace qztest {
 
 class StoreTest : public ::testing::Test {
