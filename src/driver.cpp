@@ -86,29 +86,33 @@ int SetOptions(int argc, char **argv, RcInfo *pRcInfo,
 	return nStatus;
 }
 
+// Step 6.  A buffer of our own: the listing allocates nothing either.
+int PrintListing(const char *pszProgram, const RcInfo *pRcInfo)
+{
+	static char s_szOutput[BUFSIZ];
+	std::setvbuf(stdout, s_szOutput, _IOFBF, sizeof s_szOutput);
+	return PrintUsage(pszProgram, stdout, pRcInfo->szSection);
+}
+
 } // namespace
 
 int RunTool(int argc, char **argv)
 {
+	// Without even a program path there is nothing to load (step 7).
+	if (argc < 1)
+		return ReportError(ERR_INVALID_OPTION, nullptr);
 	RcInfo *pRcInfo = &g_RcInfo;
-	if (argc >= 1) {
-		int nStatus = TakePrinterName(argv[0], pRcInfo);
-		if (nStatus != 0)
-			return nStatus;
-		char szDefaultRc[qz::kPathSize];
-		const char *pszSettings = nullptr;
+	char szDefaultRc[qz::kPathSize];
+	const char *pszSettings = nullptr;
+	int nStatus = TakePrinterName(argv[0], pRcInfo);
+	if (nStatus == 0)
 		nStatus = LoadPrinterFiles(argc, argv, pRcInfo, &pszSettings,
 		    szDefaultRc);
-		if (nStatus != 0)
-			return nStatus;
-		if (argc == 1) {
-			// A buffer of our own: the listing allocates nothing either.
-			static char s_szOutput[BUFSIZ];
-			std::setvbuf(stdout, s_szOutput, _IOFBF, sizeof s_szOutput);
-			return PrintUsage(argv[0], stdout, pRcInfo->szSection);
-		}
-		if (argc >= 3 && argc % 2 == 1)
-			return SetOptions(argc, argv, pRcInfo, pszSettings);
-	}
-	return ReportError(ERR_INVALID_OPTION, nullptr);
+	if (nStatus != 0)
+		return nStatus;
+	if (argc == 1)
+		return PrintListing(argv[0], pRcInfo);
+	if (argc < 3 || argc % 2 == 0)
+		return ReportError(ERR_INVALID_OPTION, nullptr);
+	return SetOptions(argc, argv, pRcInfo, pszSettings);
 }
