@@ -33,16 +33,18 @@
  *     at every instant.  Any write, sync, chmod, close or rename error is
  *     reported and leaves no temporary file behind.
  *
- * Pointers: a null record makes GetParamType() stop the program; the other
- * operations use their pointers without checking them.  The store's
- * assertions stay active in every build.
+ * Pointers: the null pointers named at GetParamType(), GetParamItemValue(),
+ * GetPjpInnerValue() and FreeConstraint() stop the program with an
+ * assertion; the other operations use their pointers without checking them.
+ * The store's assertions stay active in every build.
  *
  * Numbers in text are read as base-10 integers: leading white space and a
  * sign are accepted, conversion stops at the first non-digit, text without
  * digits gives 0 and out-of-range text saturates at the 32-bit limits.
  *
- * Tracing: every trace point calls Trace(), which the program linking the
- * store provides (a sink that discards, or one that appends to a log).
+ * Tracing: every trace point calls Trace().  A program may define its own
+ * (the tool links a sink that discards or one that appends to a log);
+ * otherwise the library's own, which discards, is linked in.
  *
  * Heap: only AddConstraint() allocates; its copies belong to the list.
  *
@@ -139,7 +141,7 @@ int ReportErrorPair(int nCode, const char *pszFirst, const char *pszSecond);
 /* printf-style trace point; provided by the program's trace sink. */
 int Trace(const char *pszFormat, ...) QZ_PRINTF_LIKE(1, 2);
 
-/* Parameter table. */
+/* Parameter table.  GetParamType() stops the program for a null record. */
 int GetParamType(int nRow, const RcInfo *pRcInfo);
 int SplitParamLine(const char *pszLine, char *pszValue);
 int FindParamByOption(const char *pszOption);
