@@ -14,6 +14,7 @@ cmake --build "$demo" -j"$(nproc)" >/dev/null
 rm -rf "$root" && mkdir -p "$root/tmp" "$root/bin"
 cp -r sample/Printers "$root/"
 ln -s "$demo/src/qzprintconf" "$root/bin/qzprintconf_Sample"
+ln -s "$demo/src/qzprintconf-admin" "$root/bin/qzprintconf-admin"
 cd "$root"
 
 show() { echo; echo "\$ $*"; "$@" || echo "(exit status $?)"; }
@@ -23,3 +24,4 @@ show cat Printers/Sample/inf/qzSamplerc
 show cat tmp/lprng_Sample_rcname; echo
 show bin/qzprintconf_Sample -md Thicker
 show bin/qzprintconf_Sample -copies 1000
+show bin/qzprintconf-admin show Sample
