@@ -101,6 +101,18 @@ int InstallPrinterFiles(const std::string &name, const char *pszFunc,
 	return 0;
 }
 
+// Takes back the files InstallPrinterFiles() just put in place.
+void RemovePrinterFiles(const std::string &name)
+{
+	char szFunc[qz::kPathSize];
+	char szRc[qz::kPathSize];
+	if (qz::BuildFuncPath(name.c_str(), szFunc) &&
+	    qz::BuildRcPath(name.c_str(), szRc)) {
+		(void)::unlink(szFunc);
+		(void)::unlink(szRc);
+	}
+}
+
 } // namespace
 
 int ListInstances(const Install &install)
@@ -134,9 +146,14 @@ int AddInstance(const Install &install, const std::string &name,
 		if (nStatus != 0)
 			return nStatus;
 	}
-	if (::symlink(kGeneric, instance.c_str()) != 0)
+	if (::symlink(kGeneric, instance.c_str()) != 0) {
+		const int nError = errno;
+		// No half-added printer: files without an instance go again.
+		if (pszFuncFile != nullptr)
+			RemovePrinterFiles(name);
 		return Fail(1, "cannot create " + instance + ": " +
-		    std::strerror(errno));
+		    std::strerror(nError));
+	}
 	// Bash completion is looked up by command name: give the instance one.
 	// Without it only the completion of this one command is missing.
 	const std::string completion = install.completionDir + "/" + kGeneric;
