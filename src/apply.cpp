@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr std::string_view kRcFileOption = "-rcfile";
-
 // Row result of one pair: 0, -1 (unknown option or value word, or a row
 // that cannot be set), -2 (not permitted) or -3 (out of bounds).
 int ApplyPair(int nRow, const char *pszValue, RcInfo *pRcInfo)

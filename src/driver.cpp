@@ -21,7 +21,6 @@
 namespace {
 
 constexpr std::string_view kToolPrefix = "qzprintconf_";
-constexpr std::string_view kRcFileOption = "-rcfile";
 
 // Step 1.  The name follows the prefix in the program's file name; the
 // directories above it do not count, so the name never holds a "/".

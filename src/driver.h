@@ -5,6 +5,10 @@
 #include "qzfiletool.h"
 
 #include <cstdio>
+#include <string_view>
+
+// The option word whose value names the settings file to use.
+inline constexpr std::string_view kRcFileOption = "-rcfile";
 
 // The whole run of one invocation; returns the exit status.
 int RunTool(int argc, char **argv);
