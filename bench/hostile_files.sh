@@ -13,7 +13,7 @@ build=${1:-build-bench}
 largest=${2:-200}
 root=$(pwd)/$build/hostile
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQZ_BUILD_TESTS=OFF \
-	-DQZ_PRINTERS_ROOT="$root/Printers" -DQZ_RECORD_DIR="$root/tmp" >/dev/null
+	-DQZ_PRINTERS_ROOT="$root/Printers" -DQZ_RCNAME_DIR="$root/tmp" >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 rm -rf "$root" && mkdir -p "$root/tmp" "$root/Printers/H/inf"
 trap 'rm -rf "$root"' EXIT

@@ -9,7 +9,7 @@ command -v valgrind >/dev/null || { echo "needs valgrind (apt-get install valgri
 build=${1:-build-bench}
 root=$(pwd)/$build/root
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQZ_BUILD_TESTS=OFF \
-	-DQZ_PRINTERS_ROOT="$root/Printers" -DQZ_RECORD_DIR="$root/tmp" >/dev/null
+	-DQZ_PRINTERS_ROOT="$root/Printers" -DQZ_RCNAME_DIR="$root/tmp" >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 
 count() {  # prints the instruction count of one run of the tool

@@ -9,7 +9,7 @@ scripts/deps.sh build
 demo=$(pwd)/build-demo
 root=$demo/root
 cmake -S . -B "$demo" -DQZ_BUILD_TESTS=OFF \
-	-DQZ_PRINTERS_ROOT="$root/Printers" -DQZ_RECORD_DIR="$root/tmp" >/dev/null
+	-DQZ_PRINTERS_ROOT="$root/Printers" -DQZ_RCNAME_DIR="$root/tmp" >/dev/null
 cmake --build "$demo" -j"$(nproc)" >/dev/null
 rm -rf "$root" && mkdir -p "$root/tmp" "$root/bin"
 cp -r sample/Printers "$root/"

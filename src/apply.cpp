@@ -1,7 +1,7 @@
-// Applying the command line's -option value pairs to the record.
+// Applying the command line's -option value pairs to the settings record.
 #include "driver.h"
 
-#include <string_view>
+#include "arguments.h"
 
 namespace {
 
@@ -37,14 +37,7 @@ int StatusOf(int nResult)
 
 int ApplyCommandParameters(int argc, char **argv, RcInfo *pRcInfo)
 {
-	for (int nPos = 1; nPos < argc; nPos += 2) {
-		// A "-rcfile" pair was taken before loading; the pair after it
-		// is applied without looking for "-rcfile" again.
-		if (kRcFileOption == argv[nPos]) {
-			if (nPos == argc - 2)
-				return 0;
-			nPos += 2;
-		}
+	for (int nPos = 1; NextParameterPair(argc, argv, &nPos); nPos += 2) {
 		if (nPos + 1 >= argc)  // an option word without its value
 			return ReportError(ERR_INVALID_OPTION,
 			    nPos < argc ? argv[nPos] : nullptr);

@@ -2,20 +2,22 @@
 //
 //   1. the printer name from the program's own file name;
 //   2. load the capability file;
-//   3-5. load the settings file (the default one or the "-rcfile" one);
+//   3-5. load the settings file (the default one or the "-rcfile" one),
+//      locked first when the run may rewrite it;
 //   6. no arguments: print the usage listing;
 //   7. refuse an argument count that cannot be pairs;
-//   8. write the record;
+//   8. write the rcname file;
 //   9. apply the pairs;
-//   10-11. rewrite the settings file behind its backup.
+//   10-11. rewrite the settings file behind its backup, still locked.
 //
 // Each step reports its own failure; the status travels back to main().
 #include "driver.h"
-#include "store_text.h"
-#include "tool_paths.h"
+
+#include "arguments.h"
+#include "printer_files.h"
+#include "settings_lock.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 namespace {
@@ -24,7 +26,8 @@ constexpr std::string_view kToolPrefix = "qzprintconf_";
 
 // Step 1.  The name follows the prefix in the program's file name; the
 // directories above it do not count, so the name never holds a "/".
-int TakePrinterName(const char *pszProgram, RcInfo *pRcInfo)
+// Returns false, having said so, when there is no prefix.
+bool FindPrinterName(const char *pszProgram, std::string_view *pName)
 {
 	std::string_view name(pszProgram);
 	const std::size_t nSlash = name.rfind('/');
@@ -33,51 +36,21 @@ int TakePrinterName(const char *pszProgram, RcInfo *pRcInfo)
 	const std::size_t nPrefix = name.find(kToolPrefix);
 	if (nPrefix == std::string_view::npos) {
 		std::fputs("No printer!\n", stdout);
-		return ERR_OPEN_FILE;
+		return false;
 	}
 	name.remove_prefix(nPrefix + kToolPrefix.size());
-	// A longer name cannot be held, nor written as a section name.
-	if (!qz::CopyText(pRcInfo->szPrinter, name))
-		return ReportError(ERR_RC_PRINTER, nullptr);
-	std::memcpy(pRcInfo->szSection, pRcInfo->szPrinter,
-	    sizeof pRcInfo->szSection);
-	return 0;
-}
-
-// Step 4: the last "-rcfile" pair names the settings file.
-const char *FindSettingsPath(int argc, char **argv, const char *pszDefault)
-{
-	const char *pszPath = pszDefault;
-	for (int nPos = 1; nPos < argc - 1; nPos += 2) {
-		if (kRcFileOption == argv[nPos])
-			pszPath = argv[nPos + 1];
-	}
-	return pszPath;
-}
-
-// Steps 2-5.
-int LoadPrinterFiles(int argc, char **argv, RcInfo *pRcInfo,
-    const char **ppszSettings, char (&szDefaultRc)[qz::kPathSize])
-{
-	char szFunc[qz::kPathSize];
-	if (!qz::BuildFuncPath(pRcInfo->szPrinter, szFunc) ||
-	    !qz::BuildRcPath(pRcInfo->szPrinter, szDefaultRc))
-		return ReportError(ERR_OPEN_FILE, pRcInfo->szPrinter);
-	const int nStatus = LoadFuncFile(szFunc, pRcInfo);
-	if (nStatus != 0)
-		return nStatus;
-	*ppszSettings = FindSettingsPath(argc, argv, szDefaultRc);
-	return LoadRcFile(*ppszSettings, pRcInfo);
+	*pName = name;
+	return true;
 }
 
 // Steps 8-11.
 int SetOptions(int argc, char **argv, RcInfo *pRcInfo,
     const char *pszSettings)
 {
-	char szRecord[qz::kPathSize];
-	if (!qz::BuildRecordPath(pRcInfo->szPrinter, szRecord))
+	char szRcname[qz::kPathSize];
+	if (!qz::BuildRcnamePath(pRcInfo->szPrinter, szRcname))
 		return ReportError(ERR_OPEN_FILE, pRcInfo->szPrinter);
-	int nStatus = WriteRecord(szRecord, pszSettings);
+	int nStatus = WriteRcnameFile(szRcname, pszSettings);
 	if (nStatus == 0)
 		nStatus = ApplyCommandParameters(argc, argv, pRcInfo);
 	if (nStatus == 0)
@@ -100,18 +73,22 @@ int RunTool(int argc, char **argv)
 	// Without even a program path there is nothing to load (step 7).
 	if (argc < 1)
 		return ReportError(ERR_INVALID_OPTION, nullptr);
+	std::string_view name;
+	if (!FindPrinterName(argv[0], &name))
+		return ERR_OPEN_FILE;
 	RcInfo *pRcInfo = &g_RcInfo;
-	char szDefaultRc[qz::kPathSize];
-	const char *pszSettings = nullptr;
-	int nStatus = TakePrinterName(argv[0], pRcInfo);
-	if (nStatus == 0)
-		nStatus = LoadPrinterFiles(argc, argv, pRcInfo, &pszSettings,
-		    szDefaultRc);
+	PrinterFiles files;
+	// The lock is held from before the settings file is read until the
+	// run ends; a usage run never waits for a writer.
+	qz::SettingsLock lock;
+	const int nStatus = LoadPrinter(name,
+	    SettingsPathOf(argc, argv, nullptr), argc > 1 ? &lock : nullptr,
+	    pRcInfo, &files);
 	if (nStatus != 0)
 		return nStatus;
 	if (argc == 1)
 		return PrintListing(argv[0], pRcInfo);
 	if (argc < 3 || argc % 2 == 0)
 		return ReportError(ERR_INVALID_OPTION, nullptr);
-	return SetOptions(argc, argv, pRcInfo, pszSettings);
+	return SetOptions(argc, argv, pRcInfo, files.pszRc);
 }

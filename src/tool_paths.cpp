@@ -1,5 +1,5 @@
 // The files of a printer.  The roots come from the build configuration:
-// QZ_PRINTERS_ROOT (shipped: /opt/quorvel/Printers) and QZ_RECORD_DIR
+// QZ_PRINTERS_ROOT (shipped: /opt/quorvel/Printers) and QZ_RCNAME_DIR
 // (shipped: /var/tmp); test builds point them into the build tree.
 #include "tool_paths.h"
 
@@ -9,7 +9,7 @@ namespace qz {
 namespace {
 
 constexpr const char *kPrintersRoot = QZ_PRINTERS_ROOT;
-constexpr const char *kRecordDir = QZ_RECORD_DIR;
+constexpr const char *kRcnameDir = QZ_RCNAME_DIR;
 
 bool Fits(int nLength)
 {
@@ -30,10 +30,10 @@ bool BuildRcPath(const char *pszName, char (&szPath)[kPathSize])
 	    kPrintersRoot, pszName, pszName));
 }
 
-bool BuildRecordPath(const char *pszPrinter, char (&szPath)[kPathSize])
+bool BuildRcnamePath(const char *pszPrinter, char (&szPath)[kPathSize])
 {
 	return Fits(std::snprintf(szPath, sizeof szPath, "%s/lprng_%s_rcname",
-	    kRecordDir, pszPrinter));
+	    kRcnameDir, pszPrinter));
 }
 
 } // namespace qz

@@ -11,7 +11,7 @@ constexpr int kPathSize = PATH_MAX;
 // Each returns false when the path does not fit in kPathSize.
 bool BuildFuncPath(const char *pszName, char (&szPath)[kPathSize]);
 bool BuildRcPath(const char *pszName, char (&szPath)[kPathSize]);
-bool BuildRecordPath(const char *pszPrinter, char (&szPath)[kPathSize]);
+bool BuildRcnamePath(const char *pszPrinter, char (&szPath)[kPathSize]);
 
 } // namespace qz
 

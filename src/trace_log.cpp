@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Appends one formatted message; returns the number of characters written.
@@ -24,14 +25,26 @@ constexpr const char *kLogPath = QZ_TRACE_LOG;
 }
 
 // The log lives in a world-writable directory: a link planted at its path
-// must make the open fail, not redirect the writes.
-FILE *OpenLog()
+// must make the open fail, not redirect the writes, and a FIFO or device
+// planted there must make it fail at once, not block or fill a device.
+int OpenLogFile()
 {
 	int fd;
 	do
-		fd = ::open(kLogPath,
-		    O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+		fd = ::open(kLogPath, O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW |
+		    O_NONBLOCK | O_CLOEXEC, 0666);
 	while (fd < 0 && errno == EINTR);
+	struct stat info;
+	if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+		::close(fd);
+		return -1;
+	}
+	return fd;
+}
+
+FILE *OpenLog()
+{
+	const int fd = OpenLogFile();
 	FILE *pLog = fd < 0 ? nullptr : ::fdopen(fd, "a+");
 	if (pLog == nullptr) {
 		if (fd >= 0)

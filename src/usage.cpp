@@ -1,6 +1,8 @@
 // The usage listing: both file paths, then every row that has an option,
 // with its value words and labels.
 #include "driver.h"
+
+#include "arguments.h"
 #include "tool_paths.h"
 
 int PrintUsage(const char *pszProgram, FILE *pStream, const char *pszName)
@@ -21,13 +23,13 @@ int PrintUsage(const char *pszProgram, FILE *pStream, const char *pszName)
 			continue;
 		std::fprintf(pStream, " %-6s : %s\n", param.pszOption,
 		    param.pszKey);
-		if (param.nItemCount == 0)
+		if (GetParamType(nRow, &g_RcInfo) == PARAM_TYPE_RANGE)
 			std::fprintf(pStream, "   numerical value\n");
 		for (int i = 0; i < param.nItemCount; ++i)
 			std::fprintf(pStream, "   %-9s : %s\n", param.ppszValue[i],
 			    param.ppszLabel[i]);
 	}
-	std::fprintf(pStream, " %-6s \n", "-rcfile");
+	std::fprintf(pStream, " %-6s \n", kRcFileOption.data());
 	std::fprintf(pStream, " %-9s\n", "The rc file full path");
 	return 0;
 }

@@ -1,6 +1,8 @@
-// Replacing a file durably: temporary file, fsync, rename, directory sync.
+// Putting a file in place durably: temporary file, fsync, rename, directory
+// sync.
 #include "durable_file.h"
 
+#include "signal_cleanup.h"
 #include "unique_fd.h"
 
 #include <cerrno>
@@ -55,6 +57,57 @@ int FillTemporary(UniqueFd fd, std::string_view content, mode_t mode)
 	return fd.Close() == 0 ? 0 : -1;
 }
 
+// Puts the temporary file at pszPath: rename() replaces what is there,
+// the other way refuses an existing file.
+int MoveIntoPlace(const char *pszTemp, const char *pszPath, bool bReplace)
+{
+	if (bReplace)
+		return ::rename(pszTemp, pszPath);
+	if (::renameat2(AT_FDCWD, pszTemp, AT_FDCWD, pszPath,
+	    RENAME_NOREPLACE) == 0)
+		return 0;
+	if (errno != EINVAL && errno != ENOSYS)
+		return -1;
+	// A file system without RENAME_NOREPLACE: link() refuses an existing
+	// name just as well; the temporary name then goes.
+	if (::link(pszTemp, pszPath) != 0)
+		return -1;
+	(void)::unlink(pszTemp);
+	return 0;
+}
+
+int PutFileDurably(const char *pszPath, std::string_view content,
+    mode_t mode, bool bReplace)
+{
+	char szTemp[PATH_MAX + sizeof kTempSuffix];
+	const std::size_t nPath = std::strlen(pszPath);
+	if (nPath >= PATH_MAX)
+		return -1;
+	std::memcpy(szTemp, pszPath, nPath);
+	std::memcpy(szTemp + nPath, kTempSuffix, sizeof kTempSuffix);
+
+	int nSlot;
+	UniqueFd fd;
+	{
+		// No instant at which the file exists and a signal would leave it.
+		TerminationBlock block;
+		fd = UniqueFd(::mkostemp(szTemp, O_CLOEXEC));
+		if (!fd.IsOpen())
+			return -1;
+		nSlot = RemoveOnSignal(szTemp);
+	}
+	int nResult = 0;
+	if (FillTemporary(std::move(fd), content, mode) != 0 ||
+	    MoveIntoPlace(szTemp, pszPath, bReplace) != 0) {
+		(void)::unlink(szTemp);
+		nResult = -1;
+	}
+	KeepOnSignal(nSlot);
+	if (nResult == 0)
+		SyncDirectoryOf(pszPath);
+	return nResult;
+}
+
 } // namespace
 
 int WriteAll(int fd, std::string_view data)
@@ -73,23 +126,13 @@ int WriteAll(int fd, std::string_view data)
 int ReplaceFileDurably(const char *pszPath, std::string_view content,
     mode_t mode)
 {
-	char szTemp[PATH_MAX + sizeof kTempSuffix];
-	const std::size_t nPath = std::strlen(pszPath);
-	if (nPath >= PATH_MAX)
-		return -1;
-	std::memcpy(szTemp, pszPath, nPath);
-	std::memcpy(szTemp + nPath, kTempSuffix, sizeof kTempSuffix);
+	return PutFileDurably(pszPath, content, mode, true);
+}
 
-	UniqueFd fd(::mkostemp(szTemp, O_CLOEXEC));
-	if (!fd.IsOpen())
-		return -1;
-	if (FillTemporary(std::move(fd), content, mode) != 0 ||
-	    ::rename(szTemp, pszPath) != 0) {
-		(void)::unlink(szTemp);
-		return -1;
-	}
-	SyncDirectoryOf(pszPath);
-	return 0;
+int CreateFileDurably(const char *pszPath, std::string_view content,
+    mode_t mode)
+{
+	return PutFileDurably(pszPath, content, mode, false);
 }
 
 } // namespace qz

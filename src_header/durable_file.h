@@ -1,5 +1,11 @@
-// Replacing a file so that its path holds the complete old or the complete
-// new content at every instant, power loss included.
+// Putting a file in place so that its path holds the complete old or the
+// complete new content at every instant, power loss included.
+//
+// The content goes to a new temporary file beside the path ("<path>.XXXXXX",
+// removed if a termination signal ends the process meanwhile: see
+// signal_cleanup.h), which is synced, given its mode and renamed to the
+// path; then the directory is synced.  Kills and injected faults cannot tell
+// a missing sync, a power loss can: keep that order.
 #ifndef QZ_DURABLE_FILE_H
 #define QZ_DURABLE_FILE_H
 
@@ -13,6 +19,11 @@ namespace qz {
 // be synced is accepted: some file systems refuse).  Returns 0, or -1 with
 // pszPath untouched and no temporary file left.
 int ReplaceFileDurably(const char *pszPath, std::string_view content,
+    mode_t mode);
+
+// The same, but never replaces anything: -1 (errno EEXIST) when pszPath
+// exists, decided atomically by the rename itself.
+int CreateFileDurably(const char *pszPath, std::string_view content,
     mode_t mode);
 
 // Writes all of `data` to fd, retrying short writes; 0 or -1.

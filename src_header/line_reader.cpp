@@ -68,17 +68,6 @@ int LineReader::NextPiece(std::string_view *pPiece)
 	return 1;
 }
 
-int LineReader::ReadLine(char (&szLine)[QZ_LINE_SIZE])
-{
-	std::string_view piece;
-	const int nResult = NextPiece(&piece);
-	if (nResult == 1) {
-		std::memcpy(szLine, piece.data(), piece.size());
-		szLine[piece.size()] = '\0';
-	}
-	return nResult;
-}
-
 char *StripBlanks(char *pszLine)
 {
 	char *pOut = pszLine;

@@ -25,12 +25,10 @@ public:
 	// Returns 1 for a piece, 0 at end of file, -1 on a read error.
 	int NextPiece(std::string_view *pPiece);
 
-	// Copies the next piece into szLine with a terminator; results as
-	// NextPiece().
-	int ReadLine(char (&szLine)[QZ_LINE_SIZE]);
-
 private:
-	static constexpr std::size_t kBufferSize = 131072;
+	// Small enough for a caller's thread with a small stack: the reader
+	// lives in the frame of LoadFuncFile() and LoadRcFile().
+	static constexpr std::size_t kBufferSize = 4096;
 	static constexpr std::size_t kPieceMax = QZ_LINE_SIZE - 1;
 
 	int Fill();

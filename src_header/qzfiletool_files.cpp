@@ -9,12 +9,12 @@
 #include "qzfiletool.h"
 #include "durable_file.h"
 #include "line_reader.h"
+#include "regular_file.h"
 #include "store_rows.h"
 #include "store_text.h"
 #include "unique_fd.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
@@ -28,13 +28,10 @@ constexpr mode_t kSettingsMode = 0666;
 // Header and 22 rows: "[" + 31 + "]\n" and at most 15 + 1 + 18 + 1 a row.
 constexpr int kSettingsMax = 2048;
 
+// A FIFO, device or socket is not a data file: refused without blocking.
 qz::UniqueFd OpenForReading(const char *pszPath)
 {
-	int fd;
-	do
-		fd = ::open(pszPath, O_RDONLY | O_CLOEXEC);
-	while (fd < 0 && errno == EINTR);
-	return qz::UniqueFd(fd);
+	return qz::OpenRegularFile(pszPath, O_RDONLY);
 }
 
 void ApplyCapabilityLine(const char *pszLine, RcInfo *pRcInfo)

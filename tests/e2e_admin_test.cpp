@@ -73,7 +73,7 @@ TEST_F(AdminTest, AddInstallsTheFilesAndTheInstance)
 	EXPECT_FALSE(Exists(instance));
 	EXPECT_FALSE(Exists(completions_ + "/qzprintconf_" + fresh_));
 	EXPECT_TRUE(Exists(FreshInf() + "/qz" + fresh_ + "rc")) << "files kept";
-	remove(RecordPath().c_str());
+	remove(RcnamePath().c_str());
 }
 
 TEST_F(AdminTest, ListShowsEveryInstanceInOrder)

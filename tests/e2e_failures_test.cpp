@@ -17,7 +17,7 @@ TEST_F(FailureTest, StructureErrorInTheSettingsFile)
 	EXPECT_EQ(result.nStatus, 5);
 	EXPECT_EQ(result.err, "Error: invalid printer name at rc-file !!\n");
 	EXPECT_EQ(ReadFile(RcPath()), "MediaType=Thin\n[" + Name() + "]\n");
-	EXPECT_FALSE(Exists(RecordPath()));
+	EXPECT_FALSE(Exists(RcnamePath()));
 }
 
 TEST_F(FailureTest, FailedRewriteKeepsThePreviousFile)
@@ -55,28 +55,28 @@ TEST_F(FailureTest, EarlierBackupIsReplacedAndRemoved)
 
 TEST_F(FailureTest, RecordThatCannotBeCreated)
 {
-	MakeDirs(RecordPath() + "/occupied");
+	MakeDirs(RcnamePath() + "/occupied");
 	const std::string before = ReadFile(RcPath());
 	const RunResult result = Run({"-md", "Thick"});
 	EXPECT_EQ(result.nStatus, 1);
-	EXPECT_EQ(result.err, "Error: " + RecordPath() + " :cannot open file !!\n");
+	EXPECT_EQ(result.err, "Error: " + RcnamePath() + " :cannot open file !!\n");
 	EXPECT_EQ(ReadFile(RcPath()), before);
-	RemoveTree(RecordPath());
+	RemoveTree(RcnamePath());
 }
 
-TEST_F(FailureTest, LinkAtTheRecordPathIsNotFollowed)
+TEST_F(FailureTest, LinkAtTheRcnamePathIsNotFollowed)
 {
 	const std::string victim = scratch_ / "victim";
 	WriteFile(victim, "precious");
 	::chmod(victim.c_str(), 0600);
-	ASSERT_EQ(::symlink(victim.c_str(), RecordPath().c_str()), 0);
+	ASSERT_EQ(::symlink(victim.c_str(), RcnamePath().c_str()), 0);
 	EXPECT_EQ(Run({"-md", "Thick"}).nStatus, 0);
 	EXPECT_EQ(ReadFile(victim), "precious");
 	EXPECT_EQ(ModeOf(victim), 0600u);
 	struct stat info;
-	ASSERT_EQ(::lstat(RecordPath().c_str(), &info), 0);
+	ASSERT_EQ(::lstat(RcnamePath().c_str(), &info), 0);
 	EXPECT_TRUE(S_ISREG(info.st_mode));
-	EXPECT_EQ(ReadFile(RecordPath()), RcPath());
+	EXPECT_EQ(ReadFile(RcnamePath()), RcPath());
 }
 
 TEST_F(FailureTest, SettingsFileThatIsADirectory)
@@ -101,7 +101,7 @@ TEST_F(FailureTest, LongPathsAreUsedInFull)
 	WriteFile(rc, "[Deep]\n");
 	EXPECT_EQ(Run({"-rcfile", rc, "-md", "Thin"}).nStatus, 0);
 	EXPECT_NE(ReadFile(rc).find("MediaType=Thin"), std::string::npos);
-	EXPECT_EQ(ReadFile(RecordPath()), rc);
+	EXPECT_EQ(ReadFile(RcnamePath()), rc);
 
 	const std::string huge = "/" + std::string(5000, 'h');
 	const RunResult result = Run({"-rcfile", huge});

@@ -43,8 +43,8 @@ TEST_F(SettingTest, AppliesEveryPairAndRewritesTheFile)
 	EXPECT_EQ(ReadFile(RcPath()).substr(0, Name().size() + 3),
 	    "[" + Name() + "]\n");
 	EXPECT_EQ(ModeOf(RcPath()), 0666u);
-	EXPECT_EQ(ReadFile(RecordPath()), RcPath());
-	EXPECT_EQ(ModeOf(RecordPath()), 0777u);
+	EXPECT_EQ(ReadFile(RcnamePath()), RcPath());
+	EXPECT_EQ(ModeOf(RcnamePath()), 0777u);
 	ExpectNoLeftovers();
 }
 
@@ -54,7 +54,7 @@ TEST_F(SettingTest, ModesDoNotDependOnTheUmask)
 	options.nUmask = 077;
 	EXPECT_EQ(Run({"-md", "Thin"}, options).nStatus, 0);
 	EXPECT_EQ(ModeOf(RcPath()), 0666u);
-	EXPECT_EQ(ModeOf(RecordPath()), 0777u);
+	EXPECT_EQ(ModeOf(RcnamePath()), 0777u);
 }
 
 TEST_F(SettingTest, LaterPairsOverrideEarlierOnes)
@@ -90,13 +90,13 @@ TEST_F(SettingTest, RefusedPairsChangeNothingButTheRecord)
 	const std::string before = ReadFile(RcPath());
 	for (const Case &c : kCases) {
 		SCOPED_TRACE(c.err);
-		(void)::unlink(RecordPath().c_str());
+		(void)::unlink(RcnamePath().c_str());
 		const RunResult result = Run(c.args);
 		EXPECT_EQ(result.nStatus, c.nStatus);
 		EXPECT_EQ(result.err, c.err);
 		EXPECT_EQ(result.out, "");
 		EXPECT_EQ(ReadFile(RcPath()), before);
-		EXPECT_EQ(ReadFile(RecordPath()), RcPath());
+		EXPECT_EQ(ReadFile(RcnamePath()), RcPath());
 		ExpectNoLeftovers();
 	}
 }
@@ -113,7 +113,7 @@ TEST_F(SettingTest, ArgumentCountsThatAreNotPairs)
 		EXPECT_EQ(result.err, "Error: invalid option !!\n");
 	}
 	EXPECT_EQ(ReadFile(RcPath()), before);
-	EXPECT_FALSE(Exists(RecordPath()));
+	EXPECT_FALSE(Exists(RcnamePath()));
 }
 
 TEST_F(SettingTest, RcFilePairNamesAnotherSettingsFile)
@@ -126,7 +126,7 @@ TEST_F(SettingTest, RcFilePairNamesAnotherSettingsFile)
 	EXPECT_EQ(alone.nStatus, 0);
 	EXPECT_EQ(ReadFile(other).substr(0, 33),
 	    "[Office]\nMediaType=Label\nPageSize");
-	EXPECT_EQ(ReadFile(RecordPath()), other);
+	EXPECT_EQ(ReadFile(RcnamePath()), other);
 
 	EXPECT_EQ(Run({"-md", "Thick", "-rcfile", other, "-copies", "7"}).nStatus,
 	    0);
@@ -146,7 +146,7 @@ TEST_F(SettingTest, TwoRcFilePairsInARowEndWithTheSecondRefused)
 	const RunResult result = Run({"-rcfile", first, "-rcfile", second});
 	EXPECT_EQ(result.nStatus, 2);
 	EXPECT_EQ(result.err, "Error: -rcfile " + second + " :invalid option !!\n");
-	EXPECT_EQ(ReadFile(RecordPath()), second);
+	EXPECT_EQ(ReadFile(RcnamePath()), second);
 	EXPECT_EQ(ReadFile(second), "[B]\n");
 }
 

@@ -65,7 +65,7 @@ TEST_F(TraceLogTest, LogThatCannotBeOpenedEndsTheRun)
 		"]\n");
 	EXPECT_EQ(result.err, "");
 	EXPECT_EQ(ReadFile(RcPath()), before);
-	EXPECT_FALSE(Exists(RecordPath())) << "stopped at the first trace point";
+	EXPECT_FALSE(Exists(RcnamePath())) << "stopped at the first trace point";
 }
 
 TEST_F(TraceLogTest, LinkAtTheLogPathIsNotFollowed)

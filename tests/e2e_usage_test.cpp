@@ -24,7 +24,7 @@ TEST_F(UsageTest, ListsEveryOptionAndChoiceAndChangesNothing)
 	EXPECT_EQ(result.out, ListingHead(Name(), Tool()) +
 		ReadFile(QZ_TEST_DATA "/usage_rows.txt"));
 	EXPECT_EQ(ReadFile(RcPath()), rcBefore);
-	EXPECT_FALSE(Exists(RecordPath())) << "a usage run writes no record";
+	EXPECT_FALSE(Exists(RcnamePath())) << "a usage run writes no record";
 }
 
 TEST_F(UsageTest, PathsFollowTheSectionOfTheSettingsFile)

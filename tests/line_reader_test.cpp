@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qztest {
@@ -19,10 +20,10 @@ std::vector<std::string> Pieces(const std::string &content)
 	qz::UniqueFd fd(::open((scratch / "f").c_str(), O_RDONLY));
 	qz::LineReader reader(fd.Get());
 	std::vector<std::string> pieces;
-	char szLine[QZ_LINE_SIZE];
+	std::string_view piece;
 	int nResult;
-	while ((nResult = reader.ReadLine(szLine)) == 1)
-		pieces.emplace_back(szLine);
+	while ((nResult = reader.NextPiece(&piece)) == 1)
+		pieces.emplace_back(piece);
 	EXPECT_EQ(nResult, 0);
 	return pieces;
 }
@@ -72,8 +73,8 @@ TEST(LineReader, ReadErrorIsReported)
 	ScratchDir scratch;
 	qz::UniqueFd fd(::open(scratch.Path().c_str(), O_RDONLY));
 	qz::LineReader reader(fd.Get());
-	char szLine[QZ_LINE_SIZE];
-	EXPECT_EQ(reader.ReadLine(szLine), -1);
+	std::string_view piece;
+	EXPECT_EQ(reader.NextPiece(&piece), -1);
 }
 
 TEST(StripBlanks, RemovesEverySpaceAndTab)

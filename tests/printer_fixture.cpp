@@ -13,8 +13,8 @@ void PrinterTest::SetUp()
 	MakeDirs(InfDir());
 	WriteFile(FuncPath(), kSampleFunc);
 	WriteFile(RcPath(), DefaultSettings(name_));
-	MakeDirs(QZ_TEST_RECORD_DIR);
-	(void)::unlink(RecordPath().c_str());
+	MakeDirs(QZ_TEST_RCNAME_DIR);
+	(void)::unlink(RcnamePath().c_str());
 	tool_ = scratch_ / ("qzprintconf_" + name_);
 	if (::symlink(QZ_TEST_TOOL, tool_.c_str()) != 0)
 		ADD_FAILURE() << "cannot install the tool as " << tool_;
@@ -23,7 +23,7 @@ void PrinterTest::SetUp()
 void PrinterTest::TearDown()
 {
 	RemoveTree(std::string(QZ_TEST_PRINTERS_ROOT) + "/" + name_);
-	(void)::unlink(RecordPath().c_str());
+	(void)::unlink(RcnamePath().c_str());
 }
 
 std::string PrinterTest::InfDir() const
@@ -41,9 +41,9 @@ std::string PrinterTest::RcPath() const
 	return InfDir() + "/qz" + name_ + "rc";
 }
 
-std::string PrinterTest::RecordPath() const
+std::string PrinterTest::RcnamePath() const
 {
-	return std::string(QZ_TEST_RECORD_DIR) + "/lprng_" + name_ + "_rcname";
+	return std::string(QZ_TEST_RCNAME_DIR) + "/lprng_" + name_ + "_rcname";
 }
 
 RunResult PrinterTest::Run(const std::vector<std::string> &args,

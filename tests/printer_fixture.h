@@ -24,7 +24,7 @@ protected:
 	std::string InfDir() const;
 	std::string FuncPath() const;
 	std::string RcPath() const;
-	std::string RecordPath() const;
+	std::string RcnamePath() const;
 	// The tool installed (as a symbolic link) under this printer's name.
 	std::string Tool() const { return tool_; }
 

@@ -3,8 +3,7 @@
 #include "admin.h"
 
 #include "durable_file.h"
-#include "qzfiletool.h"
-#include "tool_paths.h"
+#include "printer_files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -57,12 +56,10 @@ void MakeDirs(const std::string &path)
 }
 
 // Checks both files with the store before anything is copied.
-int CheckPrinterFiles(const char *pszFunc, const char *pszRc,
-    std::string *pFunc, std::string *pRc)
+int CheckPrinterFiles(const std::string &name, const char *pszFunc,
+    const char *pszRc, std::string *pFunc, std::string *pRc)
 {
-	int nStatus = LoadFuncFile(pszFunc, &g_RcInfo);
-	if (nStatus == 0)
-		nStatus = LoadRcFile(pszRc, &g_RcInfo);
+	const int nStatus = LoadPrinterFrom(name, pszFunc, pszRc, &g_RcInfo);
 	if (nStatus != 0)
 		return nStatus;
 	if (!ReadWhole(pszFunc, pFunc) || !ReadWhole(pszRc, pRc))
@@ -72,12 +69,20 @@ int CheckPrinterFiles(const char *pszFunc, const char *pszRc,
 	return 0;
 }
 
+int FailToCreate(const char *pszPath)
+{
+	if (errno == EEXIST)
+		return Fail(kStatusConflict,
+		    std::string("printer file already exists: ") + pszPath);
+	return Fail(1, std::string("cannot write ") + pszPath);
+}
+
 // Copies the files in, refusing to replace any; returns a status.
 int InstallPrinterFiles(const std::string &name, const char *pszFunc,
     const char *pszRc)
 {
 	std::string func, rc;
-	int nStatus = CheckPrinterFiles(pszFunc, pszRc, &func, &rc);
+	const int nStatus = CheckPrinterFiles(name, pszFunc, pszRc, &func, &rc);
 	if (nStatus != 0)
 		return nStatus;
 	char szFunc[qz::kPathSize];
@@ -92,11 +97,14 @@ int InstallPrinterFiles(const std::string &name, const char *pszFunc,
 	}
 	const std::string dir(szFunc, std::strrchr(szFunc, '/'));
 	MakeDirs(dir);
-	if (qz::ReplaceFileDurably(szFunc, func, 0644) != 0)
-		return Fail(1, std::string("cannot write ") + szFunc);
-	if (qz::ReplaceFileDurably(szRc, rc, 0666) != 0) {
+	// The check above is for the message; the creation itself refuses a
+	// file that appeared since, so nothing is ever replaced.
+	if (qz::CreateFileDurably(szFunc, func, 0644) != 0)
+		return FailToCreate(szFunc);
+	if (qz::CreateFileDurably(szRc, rc, 0666) != 0) {
+		const int nFailure = FailToCreate(szRc);
 		(void)::unlink(szFunc);
-		return Fail(1, std::string("cannot write ") + szRc);
+		return nFailure;
 	}
 	return 0;
 }

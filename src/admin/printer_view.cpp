@@ -2,8 +2,7 @@
 // the store from the printer's capability and settings files.
 #include "admin.h"
 
-#include "qzfiletool.h"
-#include "tool_paths.h"
+#include "printer_files.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,19 +12,12 @@ namespace qzadmin {
 namespace {
 
 // Loads the printer's two files into the store; returns a status.
-int LoadPrinter(const std::string &name, std::string *pRcPath)
+int LoadNamedPrinter(const std::string &name, std::string *pRcPath)
 {
-	char szFunc[qz::kPathSize];
-	char szRc[qz::kPathSize];
-	if (!qz::BuildFuncPath(name.c_str(), szFunc) ||
-	    !qz::BuildRcPath(name.c_str(), szRc))
-		return Fail(1, "path too long for printer " + name);
-	std::snprintf(g_RcInfo.szPrinter, QZ_NAME_SIZE, "%s", name.c_str());
-	std::snprintf(g_RcInfo.szSection, QZ_NAME_SIZE, "%s", name.c_str());
-	int nStatus = LoadFuncFile(szFunc, &g_RcInfo);
-	if (nStatus == 0)
-		nStatus = LoadRcFile(szRc, &g_RcInfo);
-	*pRcPath = szRc;
+	PrinterFiles files{};
+	const int nStatus = LoadPrinter(name, nullptr, nullptr, &g_RcInfo,
+	    &files);
+	*pRcPath = files.szDefaultRc;
 	return nStatus;
 }
 
@@ -49,7 +41,7 @@ std::string ChoiceLine(const ParamInfo &param)
 int ShowPrinter(const std::string &name)
 {
 	std::string rcPath;
-	const int nStatus = LoadPrinter(name, &rcPath);
+	const int nStatus = LoadNamedPrinter(name, &rcPath);
 	if (nStatus != 0)
 		return nStatus;
 	std::printf("Printer: %s\nSettings file: %s\nSection: %s\n", name.c_str(),
@@ -59,7 +51,7 @@ int ShowPrinter(const std::string &name)
 		std::string head = param.pszKey;
 		if (param.pszOption != nullptr)
 			head += std::string(" (") + param.pszOption + ")";
-		if (param.nItemCount == 0)
+		if (GetParamType(nRow, &g_RcInfo) == PARAM_TYPE_RANGE)
 			std::printf("%s: %d..%d, current %d\n", head.c_str(),
 			    param.nMin, param.nMax, param.nValue);
 		else
@@ -71,14 +63,14 @@ int ShowPrinter(const std::string &name)
 int GetValue(const std::string &name, const std::string &key)
 {
 	std::string rcPath;
-	const int nStatus = LoadPrinter(name, &rcPath);
+	const int nStatus = LoadNamedPrinter(name, &rcPath);
 	if (nStatus != 0)
 		return nStatus;
 	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow) {
 		const ParamInfo &param = g_RcInfo.pParams[nRow];
 		if (key != param.pszKey)
 			continue;
-		if (param.nItemCount == 0) {
+		if (GetParamType(nRow, &g_RcInfo) == PARAM_TYPE_RANGE) {
 			std::printf("%d\n", param.nValue);
 			return 0;
 		}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Symbolic links planted where the tool writes in world-writable places:
-# at the record path before a run, re-planted between the tool's removal of
-# the old record and its open of the new one (the removal is slowed down
+# at the rcname file's path before a run, planted again while the new
+# rcname file waits to be renamed into place (the rename is slowed down
 # with strace), and at the trace log path of a tracing build.  The link's
 # target is never written, truncated or re-moded.
 # usage: links.sh <tool> <tracing tool> <trace log path> <source dir>
@@ -21,27 +21,30 @@ reset_victim
 ln -s "$victim" "$record"
 "$instance" -md Thick >/dev/null 2>&1 || fail "run with a planted link failed"
 check_victim "planted"
-[ -f "$record" ] && [ ! -L "$record" ] || fail "record is not a plain file"
-expect_eq "record" "$rc" "$(cat "$record")"
+[ -f "$record" ] && [ ! -L "$record" ] || fail "rcname file is not a plain file"
+expect_eq "rcname file" "$rc" "$(cat "$record")"
 
-# 2. Re-planted while the tool sits between unlink and open.
+# 2. Planted while the tool has its new rcname file written but not yet in
+#    place (its rename is held back with strace): the rename replaces the
+#    link itself.
 rm -f "$record"
-strace -f -qq -o "$work/unlinks" -e trace=unlink "$instance" -md Thin >/dev/null 2>&1
-nth=$(grep -n "unlink(\"$record\"" "$work/unlinks" | head -n 1 | cut -d: -f1)
-[ -n "$nth" ] || fail "the tool never removes the old record"
 reset_victim
 status=0
-strace -f -qq -o /dev/null -e trace=unlink \
-	-e inject="unlink:delay_exit=500000:when=$nth" \
+strace -f -qq -o /dev/null -e trace=rename \
+	-e inject="rename:delay_enter=2000000:when=1" \
 	"$instance" -md Thick >"$work/out" 2>"$work/err" &
 pid=$!
-sleep 0.2
+for ((i = 0; i < 200; i++)); do  # until the temporary file is there
+	compgen -G "$record.*" >/dev/null && break
+	sleep 0.05
+done
+compgen -G "$record.*" >/dev/null || fail "the tool never wrote a new rcname file"
 ln -sfn "$victim" "$record"
 wait "$pid" || status=$?
 check_victim "re-planted"
-expect_eq "re-planted: status" 1 "$status"
-expect_eq "re-planted: message" "Error: $record :cannot open file !!" "$(cat "$work/err")"
-[ -L "$record" ] || fail "the planted link was replaced"
+expect_eq "re-planted: status" 0 "$status"
+[ -f "$record" ] && [ ! -L "$record" ] || fail "re-planted: rcname file is not a plain file"
+expect_eq "re-planted: rcname file" "$rc" "$(cat "$record")"
 
 # 3. The trace log of a tracing build.
 mkdir -p "$(dirname "$log")"

@@ -1,0 +1,85 @@
+// The rcname file "lprng_<printer>_rcname": the settings path of the latest
+// setting run, read by the print filters.
+//
+// It always holds one whole absolute path, whatever runs write it at once:
+// a relative "-rcfile" path is joined to the run's working folder, and the
+// file is replaced by a rename, never written in place.  It lives in a
+// world-writable folder, so nothing planted there is followed: the rename
+// replaces a planted link itself.  Only where the folder's sticky bit keeps
+// us from replacing another user's rcname file is that file rewritten in
+// place, under a lock, and only when it is a plain file with no other name.
+#include "printer_files.h"
+
+#include "durable_file.h"
+#include "regular_file.h"
+#include "settings_lock.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr mode_t kRcnameMode = 0777;
+constexpr unsigned kRcnameWaitSeconds = 5;
+
+// The absolute form of pszPath in szOut; false when it cannot be had.
+bool AbsolutePath(const char *pszPath, char (&szOut)[PATH_MAX + 1])
+{
+	const std::size_t nPath = std::strlen(pszPath);
+	if (pszPath[0] == '/') {
+		if (nPath >= sizeof szOut)
+			return false;
+		std::memcpy(szOut, pszPath, nPath + 1);
+		return true;
+	}
+	if (::getcwd(szOut, PATH_MAX) == nullptr)
+		return false;
+	std::size_t nDir = std::strlen(szOut);
+	if (nDir > 1)
+		szOut[nDir++] = '/';
+	if (nDir + nPath >= sizeof szOut)
+		return false;
+	std::memcpy(szOut + nDir, pszPath, nPath + 1);
+	return true;
+}
+
+// Writes the whole text over the start of the file, then cuts it to that
+// length, holding the file's lock: concurrent writers never splice it.
+int RewriteInPlace(const char *pszRcnamePath, std::string_view text)
+{
+	qz::UniqueFd fd = qz::OpenRegularFile(pszRcnamePath,
+	    O_RDWR | O_NOFOLLOW);
+	struct stat info;
+	if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 ||
+	    info.st_nlink != 1 ||
+	    qz::LockWithin(fd.Get(), kRcnameWaitSeconds) != 0)
+		return -1;
+	if (::pwrite(fd.Get(), text.data(), text.size(), 0) !=
+	    static_cast<ssize_t>(text.size()) ||
+	    ::ftruncate(fd.Get(), static_cast<off_t>(text.size())) != 0)
+		return -1;
+	(void)::fchmod(fd.Get(), kRcnameMode);
+	return 0;
+}
+
+} // namespace
+
+int WriteRcnameFile(const char *pszRcnamePath, const char *pszSettingsPath)
+{
+	char szAbsolute[PATH_MAX + 1];
+	if (!AbsolutePath(pszSettingsPath, szAbsolute))
+		return ReportError(ERR_OPEN_FILE, pszRcnamePath);
+	const std::string_view text(szAbsolute);
+	if (qz::ReplaceFileDurably(pszRcnamePath, text, kRcnameMode) == 0)
+		return 0;
+	// Refused by the sticky bit: another user's rcname file is there.
+	if ((errno == EPERM || errno == EACCES) &&
+	    RewriteInPlace(pszRcnamePath, text) == 0)
+		return 0;
+	return ReportError(ERR_OPEN_FILE, pszRcnamePath);
+}

@@ -1,0 +1,22 @@
+// Opening a data file that must be a regular file.
+//
+// The paths come from the command line and from folders other users can
+// write, so they may name a FIFO (an open would block), a device (a read
+// may never end, a rename would replace it) or a socket.  The open never
+// blocks, and the type is checked on the opened descriptor, not on the path,
+// so nothing can be swapped in between.
+#ifndef QZ_REGULAR_FILE_H
+#define QZ_REGULAR_FILE_H
+
+#include "unique_fd.h"
+
+namespace qz {
+
+// Opens pszPath with O_NONBLOCK | O_CLOEXEC added to nFlags.  Returns the
+// descriptor when it names a regular file; otherwise nothing is left open
+// and errno says why (EINVAL for a file of another type).
+UniqueFd OpenRegularFile(const char *pszPath, int nFlags);
+
+} // namespace qz
+
+#endif

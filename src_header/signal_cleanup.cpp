@@ -1,0 +1,95 @@
+// Removing a rewrite's temporary file and backup when a signal ends the run.
+#include "signal_cleanup.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <unistd.h>
+
+namespace qz {
+namespace {
+
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Written only with the signals blocked; read by the handler.
+struct Slot {
+	volatile sig_atomic_t bInUse;
+	char szPath[PATH_MAX];
+};
+Slot s_aSlots[kCleanupSlots];
+
+extern "C" void RemoveAndResignal(int nSignal)
+{
+	const int nSavedErrno = errno;
+	for (Slot &slot : s_aSlots) {
+		if (slot.bInUse != 0)
+			(void)::unlink(slot.szPath);
+	}
+	// Die of the signal itself, as the default action would have.
+	(void)::signal(nSignal, SIG_DFL);
+	(void)::raise(nSignal);
+	errno = nSavedErrno;
+}
+
+void InstallHandlersOnce()
+{
+	static bool s_bInstalled = false;
+	if (s_bInstalled)
+		return;
+	s_bInstalled = true;
+	(void)::signal(SIGXFSZ, SIG_IGN);
+	for (const int nSignal : kTerminationSignals) {
+		struct sigaction previous;
+		if (::sigaction(nSignal, nullptr, &previous) != 0 ||
+		    previous.sa_handler == SIG_IGN)
+			continue;
+		struct sigaction action {};
+		action.sa_handler = RemoveAndResignal;
+		sigemptyset(&action.sa_mask);
+		for (const int nOther : kTerminationSignals)
+			sigaddset(&action.sa_mask, nOther);
+		(void)::sigaction(nSignal, &action, nullptr);
+	}
+}
+
+} // namespace
+
+TerminationBlock::TerminationBlock()
+{
+	InstallHandlersOnce();
+	sigset_t blocked;
+	sigemptyset(&blocked);
+	for (const int nSignal : kTerminationSignals)
+		sigaddset(&blocked, nSignal);
+	(void)::sigprocmask(SIG_BLOCK, &blocked, &previous_);
+}
+
+TerminationBlock::~TerminationBlock()
+{
+	(void)::sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+int RemoveOnSignal(const char *pszPath)
+{
+	const std::size_t nLength = std::strlen(pszPath);
+	if (nLength >= PATH_MAX)
+		return -1;
+	TerminationBlock block;
+	for (int nSlot = 0; nSlot < kCleanupSlots; ++nSlot) {
+		Slot &slot = s_aSlots[nSlot];
+		if (slot.bInUse != 0)
+			continue;
+		std::memcpy(slot.szPath, pszPath, nLength + 1);
+		slot.bInUse = 1;
+		return nSlot;
+	}
+	return -1;
+}
+
+void KeepOnSignal(int nSlot)
+{
+	if (nSlot >= 0 && nSlot < kCleanupSlots)
+		s_aSlots[nSlot].bInUse = 0;
+}
+
+} // namespace qz

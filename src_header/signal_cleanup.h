@@ -1,0 +1,51 @@
+// Files that must not outlive an interrupted rewrite.
+//
+// A rewrite creates two names beside the settings file for a moment: the
+// temporary file that becomes the new settings file, and the ".old" backup.
+// Each is registered here while it exists.  When SIGINT, SIGTERM or SIGHUP
+// ends the process, the handler removes every registered file and lets the
+// signal end the process as it would have (the shell sees 128 + signal).
+// A signal the process ignored when the first file was registered stays
+// ignored.  SIGKILL cannot be caught: what it leaves, the next run removes
+// (the backup) or nobody reads (a temporary file never becomes the path).
+//
+// The first registration also ignores SIGXFSZ for the rest of the process,
+// so a file-size limit makes the write fail with EFBIG, which is reported,
+// instead of killing the process half-way.
+//
+// Registration blocks the three signals while the file is created, so no
+// instant exists at which the file is there but unregistered.  Not
+// thread-safe: the tool and the admin command are single-threaded.
+#ifndef QZ_SIGNAL_CLEANUP_H
+#define QZ_SIGNAL_CLEANUP_H
+
+#include <csignal>
+
+namespace qz {
+
+constexpr int kCleanupSlots = 2;  // a temporary file and a backup
+
+// Blocks the termination signals for the life of the object; their handlers
+// run when it ends.  Create the file and register it inside one.
+class TerminationBlock {
+public:
+	TerminationBlock();
+	~TerminationBlock();
+	TerminationBlock(const TerminationBlock &) = delete;
+	TerminationBlock &operator=(const TerminationBlock &) = delete;
+
+private:
+	sigset_t previous_;
+};
+
+// Removes pszPath if a termination signal ends the process.  Returns the
+// slot to pass to KeepOnSignal(), or -1 when the path is too long or every
+// slot is taken (the file is then simply not cleaned up on a signal).
+int RemoveOnSignal(const char *pszPath);
+
+// Forgets a slot: its file was renamed or removed.  -1 is ignored.
+void KeepOnSignal(int nSlot);
+
+} // namespace qz
+
+#endif
