@@ -22,7 +22,8 @@ TEST_F(FailureTest, StructureErrorInTheSettingsFile)
 
 TEST_F(FailureTest, FailedRewriteKeepsThePreviousFile)
 {
-	// The new file cannot grow past 100 bytes: the write fails midway.
+	// The new file cannot grow past 100 bytes: the write fails midway, with
+	// SIGXFSZ at its default action, as a shell leaves it.
 	const std::string before = ReadFile(RcPath());
 	RunOptions options;
 	options.nFileSizeLimit = 100;

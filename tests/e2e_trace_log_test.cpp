@@ -1,4 +1,5 @@
 // A tracing build: every trace point of a run appends its line to the log.
+#include "odd_nodes.h"
 #include "printer_fixture.h"
 
 #include <sys/stat.h>
@@ -78,6 +79,25 @@ TEST_F(TraceLogTest, LinkAtTheLogPathIsNotFollowed)
 	EXPECT_EQ(result.out, "\n!!! log file open error.!!! [" + LogPath() +
 		"]\n");
 	EXPECT_EQ(ReadFile(victim), "precious");
+}
+
+TEST_F(TraceLogTest, NodeAtTheLogPathIsAnOpenError)
+{
+	for (const OddNode kind : kOddNodes) {
+		RemoveTree(LogPath());
+		if (!MakeOddNode(kind, LogPath())) {
+			std::printf("SKIP: %s (needs root)\n", OddNodeName(kind));
+			continue;
+		}
+		const std::string before = ReadFile(RcPath());
+		const RunResult result = Run({"-md", "Thick"});
+		EXPECT_EQ(result.nStatus, 1) << OddNodeName(kind);
+		EXPECT_EQ(result.out, "\n!!! log file open error.!!! [" +
+		    LogPath() + "]\n") << OddNodeName(kind);
+		EXPECT_EQ(ReadFile(RcPath()), before) << OddNodeName(kind);
+		EXPECT_FALSE(IsRegularFile(LogPath())) << OddNodeName(kind);
+	}
+	RemoveTree(LogPath());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <poll.h>
@@ -21,8 +22,14 @@ namespace {
 	::dup2(outFd, STDOUT_FILENO);
 	::dup2(errFd, STDERR_FILENO);
 	::umask(options.nUmask);
+	for (int nSignal = 1; nSignal < NSIG; ++nSignal)
+		::signal(nSignal, SIG_DFL);
+	sigset_t none;
+	sigemptyset(&none);
+	::sigprocmask(SIG_SETMASK, &none, nullptr);
+	if (!options.workDir.empty() && ::chdir(options.workDir.c_str()) != 0)
+		::_exit(126);
 	if (options.nFileSizeLimit >= 0) {
-		::signal(SIGXFSZ, SIG_IGN);
 		const rlim_t nLimit = static_cast<rlim_t>(options.nFileSizeLimit);
 		const rlimit limit{nLimit, nLimit};
 		::setrlimit(RLIMIT_FSIZE, &limit);
@@ -31,14 +38,26 @@ namespace {
 	::_exit(127);
 }
 
-// Reads both pipes to their end without letting either fill up.
-void Drain(int outFd, int errFd, RunResult &result)
+// Reads both pipes to their end without letting either fill up.  Returns
+// false when the deadline came first.
+bool Drain(int outFd, int errFd, int nTimeoutSeconds, RunResult &result)
 {
 	pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
 	std::string *sinks[2] = {&result.out, &result.err};
+	const auto deadline = std::chrono::steady_clock::now() +
+	    std::chrono::seconds(nTimeoutSeconds);
 	int nOpen = 2;
 	while (nOpen > 0) {
-		if (::poll(fds, 2, -1) < 0)
+		const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+		    deadline - std::chrono::steady_clock::now()).count();
+		if (left <= 0) {
+			for (pollfd &fd : fds) {
+				if (fd.fd >= 0)
+					::close(fd.fd);
+			}
+			return false;
+		}
+		if (::poll(fds, 2, static_cast<int>(left)) < 0)
 			break;
 		for (int i = 0; i < 2; ++i) {
 			if (fds[i].fd < 0 || fds[i].revents == 0)
@@ -54,6 +73,7 @@ void Drain(int outFd, int errFd, RunResult &result)
 			}
 		}
 	}
+	return true;
 }
 
 } // namespace
@@ -82,7 +102,12 @@ RunResult RunProgram(const std::string &path, const std::string &program,
 	}
 	::close(outPipe[1]);
 	::close(errPipe[1]);
-	Drain(outPipe[0], errPipe[0], result);
+	if (!Drain(outPipe[0], errPipe[0], options.nTimeoutSeconds, result)) {
+		result.bTimedOut = true;
+		::kill(pid, SIGKILL);
+		ADD_FAILURE() << program << " ran for more than "
+		    << options.nTimeoutSeconds << " s";
+	}
 	int nWait = 0;
 	::waitpid(pid, &nWait, 0);
 	if (WIFEXITED(nWait))

@@ -12,13 +12,18 @@ namespace qztest {
 struct RunResult {
 	int nStatus = -1;   // exit status, or -1 when killed by a signal
 	int nSignal = 0;
+	bool bTimedOut = false;  // killed for running past nTimeoutSeconds
 	std::string out;
 	std::string err;
 };
 
+// The child starts as a user's shell would start it: every signal at its
+// default action, with these limits.
 struct RunOptions {
-	long nFileSizeLimit = -1;   // RLIMIT_FSIZE in bytes; SIGXFSZ ignored
+	long nFileSizeLimit = -1;   // RLIMIT_FSIZE in bytes
 	mode_t nUmask = 022;
+	int nTimeoutSeconds = 60;   // then the child is killed: no test hangs
+	std::string workDir;        // empty: the test's own
 };
 
 // Executes `path` with argv[0] = program and the given arguments.

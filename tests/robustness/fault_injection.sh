@@ -10,7 +10,7 @@ tool=$(realpath "$1") source=$(realpath "$2")
 . "$source/tests/robustness/setup.sh" Flt
 command -v strace >/dev/null || skip "strace is not installed"
 
-calls=open,openat,creat,read,write,fsync,fdatasync,close,rename,renameat,renameat2,link,linkat,unlink,unlinkat,chmod,fchmod,fchmodat,ftruncate
+calls=open,openat,creat,read,write,pwrite64,fsync,fdatasync,close,rename,renameat,renameat2,link,linkat,unlink,unlinkat,chmod,fchmod,fchmodat,ftruncate,flock,fstat,newfstatat,getcwd
 args=(-md Thick -copies 3 -pt Letter)
 old=$(cat "$rc")
 
@@ -33,6 +33,7 @@ error_for() {
 	case $1 in
 	write) echo ENOSPC ;;
 	open|openat|creat|unlink|unlinkat|link|linkat) echo EACCES ;;
+	flock) echo ENOLCK ;;
 	chmod|fchmod|fchmodat) echo EPERM ;;
 	*) echo EIO ;;
 	esac
