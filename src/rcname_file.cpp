@@ -55,12 +55,12 @@ int RewriteInPlace(const char *pszRcnamePath, std::string_view text)
 	qz::UniqueFd fd = qz::OpenRegularFile(pszRcnamePath,
 	    O_RDWR | O_NOFOLLOW);
 	struct stat info;
+	unsigned nWait = kRcnameWaitSeconds;
 	if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 ||
-	    info.st_nlink != 1 ||
-	    qz::LockWithin(fd.Get(), kRcnameWaitSeconds) != 0)
+	    info.st_nlink != 1 || qz::LockWithin(fd.Get(), &nWait) != 0)
 		return -1;
-	if (::pwrite(fd.Get(), text.data(), text.size(), 0) !=
-	    static_cast<ssize_t>(text.size()) ||
+	// A new descriptor writes from the start.
+	if (qz::WriteAll(fd.Get(), text) != 0 ||
 	    ::ftruncate(fd.Get(), static_cast<off_t>(text.size())) != 0)
 		return -1;
 	(void)::fchmod(fd.Get(), kRcnameMode);

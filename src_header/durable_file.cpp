@@ -1,5 +1,6 @@
 // Putting a file in place durably: temporary file, fsync, rename, directory
-// sync.
+// sync.  Creating without replacing is in durable_create.cpp, which only the
+// admin command links.
 #include "durable_file.h"
 
 #include "signal_cleanup.h"
@@ -57,27 +58,15 @@ int FillTemporary(UniqueFd fd, std::string_view content, mode_t mode)
 	return fd.Close() == 0 ? 0 : -1;
 }
 
-// Puts the temporary file at pszPath: rename() replaces what is there,
-// the other way refuses an existing file.
-int MoveIntoPlace(const char *pszTemp, const char *pszPath, bool bReplace)
+int RenameOver(const char *pszTemp, const char *pszPath)
 {
-	if (bReplace)
-		return ::rename(pszTemp, pszPath);
-	if (::renameat2(AT_FDCWD, pszTemp, AT_FDCWD, pszPath,
-	    RENAME_NOREPLACE) == 0)
-		return 0;
-	if (errno != EINVAL && errno != ENOSYS)
-		return -1;
-	// A file system without RENAME_NOREPLACE: link() refuses an existing
-	// name just as well; the temporary name then goes.
-	if (::link(pszTemp, pszPath) != 0)
-		return -1;
-	(void)::unlink(pszTemp);
-	return 0;
+	return ::rename(pszTemp, pszPath);
 }
 
+} // namespace
+
 int PutFileDurably(const char *pszPath, std::string_view content,
-    mode_t mode, bool bReplace)
+    mode_t mode, MoveFunction pMove)
 {
 	char szTemp[PATH_MAX + sizeof kTempSuffix];
 	const std::size_t nPath = std::strlen(pszPath);
@@ -98,7 +87,7 @@ int PutFileDurably(const char *pszPath, std::string_view content,
 	}
 	int nResult = 0;
 	if (FillTemporary(std::move(fd), content, mode) != 0 ||
-	    MoveIntoPlace(szTemp, pszPath, bReplace) != 0) {
+	    pMove(szTemp, pszPath) != 0) {
 		(void)::unlink(szTemp);
 		nResult = -1;
 	}
@@ -107,8 +96,6 @@ int PutFileDurably(const char *pszPath, std::string_view content,
 		SyncDirectoryOf(pszPath);
 	return nResult;
 }
-
-} // namespace
 
 int WriteAll(int fd, std::string_view data)
 {
@@ -126,13 +113,7 @@ int WriteAll(int fd, std::string_view data)
 int ReplaceFileDurably(const char *pszPath, std::string_view content,
     mode_t mode)
 {
-	return PutFileDurably(pszPath, content, mode, true);
-}
-
-int CreateFileDurably(const char *pszPath, std::string_view content,
-    mode_t mode)
-{
-	return PutFileDurably(pszPath, content, mode, false);
+	return PutFileDurably(pszPath, content, mode, RenameOver);
 }
 
 } // namespace qz

@@ -26,6 +26,12 @@ int ReplaceFileDurably(const char *pszPath, std::string_view content,
 int CreateFileDurably(const char *pszPath, std::string_view content,
     mode_t mode);
 
+// The building block of both: fills and syncs the temporary file, then
+// pMove(temporary, path) puts it in place (0 or -1 with errno set).
+using MoveFunction = int (*)(const char *pszTemp, const char *pszPath);
+int PutFileDurably(const char *pszPath, std::string_view content,
+    mode_t mode, MoveFunction pMove);
+
 // Writes all of `data` to fd, retrying short writes; 0 or -1.
 int WriteAll(int fd, std::string_view data);
 

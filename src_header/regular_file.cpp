@@ -11,7 +11,7 @@ UniqueFd OpenRegularFile(const char *pszPath, int nFlags)
 {
 	int fd;
 	do
-		fd = ::open(pszPath, nFlags | O_NONBLOCK | O_CLOEXEC);
+		fd = ::open(pszPath, nFlags | O_NONBLOCK | O_CLOEXEC, 0);
 	while (fd < 0 && errno == EINTR);
 	UniqueFd file(fd);
 	struct stat info;

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,84 +13,82 @@
 namespace qz {
 namespace {
 
-extern "C" void WakeUp(int) {}
+volatile sig_atomic_t s_bAlarmRang = 0;
 
-// The alarm interrupts a blocked flock(); our handler does nothing else.
-class AlarmWithin {
+extern "C" void NoteAlarm(int)
+{
+	s_bAlarmRang = 1;
+}
+
+// An alarm that interrupts a blocked flock() when the time is up.
+class Alarm {
 public:
-	explicit AlarmWithin(unsigned nSeconds)
+	explicit Alarm(unsigned nSeconds)
 	{
+		s_bAlarmRang = 0;
 		struct sigaction action {};
-		action.sa_handler = WakeUp;  // no SA_RESTART: flock() returns EINTR
-		sigemptyset(&action.sa_mask);
+		action.sa_handler = NoteAlarm;  // no SA_RESTART: flock() returns
 		(void)::sigaction(SIGALRM, &action, &previous_);
 		(void)::alarm(nSeconds);
 	}
-	~AlarmWithin()
+	~Alarm()
 	{
 		(void)::alarm(0);
 		(void)::sigaction(SIGALRM, &previous_, nullptr);
 	}
-	AlarmWithin(const AlarmWithin &) = delete;
-	AlarmWithin &operator=(const AlarmWithin &) = delete;
+	Alarm(const Alarm &) = delete;
+	Alarm &operator=(const Alarm &) = delete;
+
+	bool Rang() const { return s_bAlarmRang != 0; }
+	// The whole seconds left; stops the alarm.
+	unsigned Stop() { return ::alarm(0); }
 
 private:
 	struct sigaction previous_;
 };
 
-time_t Now()
+bool SameFile(int fdA, int fdB)
 {
-	timespec now{};
-	(void)::clock_gettime(CLOCK_MONOTONIC, &now);
-	return now.tv_sec;
-}
-
-bool SameFile(const struct stat &a, const struct stat &b)
-{
-	return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+	struct stat a, b;
+	return ::fstat(fdA, &a) == 0 && ::fstat(fdB, &b) == 0 &&
+	    a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 } // namespace
 
-int LockWithin(int fd, unsigned nWaitSeconds)
+int LockWithin(int fd, unsigned *pnSeconds)
 {
-	// Uncontended, as nearly always: no timer at all.
+	// Uncontended, as nearly always: no alarm at all.
 	if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
 		return 0;
-	if (errno != EWOULDBLOCK)
+	if (errno != EWOULDBLOCK || *pnSeconds == 0)
 		return -1;
-	const time_t nDeadline = Now() + static_cast<time_t>(nWaitSeconds);
+	Alarm alarm(*pnSeconds);
 	for (;;) {
-		const time_t nLeft = nDeadline - Now();
-		if (nLeft <= 0) {
-			errno = EINTR;
+		if (::flock(fd, LOCK_EX) == 0) {
+			*pnSeconds = alarm.Stop();
+			return 0;
+		}
+		// Another signal's handler ran: the alarm still counts down.
+		if (errno != EINTR || alarm.Rang()) {
+			*pnSeconds = 0;
 			return -1;
 		}
-		AlarmWithin alarm(static_cast<unsigned>(nLeft));
-		if (::flock(fd, LOCK_EX) == 0)
-			return 0;
-		if (errno != EINTR)
-			return -1;
 	}
 }
 
 int SettingsLock::Acquire(const char *pszPath, unsigned nWaitSeconds)
 {
-	const time_t nDeadline = Now() + static_cast<time_t>(nWaitSeconds);
 	for (;;) {
 		fd_ = OpenRegularFile(pszPath, O_RDONLY);
 		if (!fd_.IsOpen())
 			return -1;
-		const time_t nLeft = nDeadline - Now();
-		struct stat locked, current;
-		if (LockWithin(fd_.Get(), nLeft > 0 ?
-		    static_cast<unsigned>(nLeft) : 0) != 0 ||
-		    ::fstat(fd_.Get(), &locked) != 0 ||
-		    ::stat(pszPath, &current) != 0) {
+		if (LockWithin(fd_.Get(), &nWaitSeconds) != 0) {
 			fd_.Close();
 			return -1;
 		}
-		if (SameFile(locked, current))
+		const UniqueFd current = OpenRegularFile(pszPath, O_RDONLY);
+		if (current.IsOpen() && SameFile(fd_.Get(), current.Get()))
 			return 0;
 		// The previous holder replaced the file: lock the new one.
 		fd_.Close();

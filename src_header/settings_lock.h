@@ -46,9 +46,10 @@ private:
 	UniqueFd fd_;
 };
 
-// flock(fd, LOCK_EX) that gives up after nWaitSeconds (errno EINTR then).
-// Returns 0 or -1.
-int LockWithin(int fd, unsigned nWaitSeconds);
+// flock(fd, LOCK_EX) that gives up after *pnSeconds, which it lowers by
+// the time it waited.  Returns 0, or -1 (errno EINTR when the time ran out,
+// EWOULDBLOCK when none was left).
+int LockWithin(int fd, unsigned *pnSeconds);
 
 } // namespace qz
 

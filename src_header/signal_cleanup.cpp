@@ -26,7 +26,9 @@ extern "C" void RemoveAndResignal(int nSignal)
 			(void)::unlink(slot.szPath);
 	}
 	// Die of the signal itself, as the default action would have.
-	(void)::signal(nSignal, SIG_DFL);
+	struct sigaction fallback {};
+	fallback.sa_handler = SIG_DFL;
+	(void)::sigaction(nSignal, &fallback, nullptr);
 	(void)::raise(nSignal);
 	errno = nSavedErrno;
 }
@@ -37,17 +39,18 @@ void InstallHandlersOnce()
 	if (s_bInstalled)
 		return;
 	s_bInstalled = true;
-	(void)::signal(SIGXFSZ, SIG_IGN);
+	struct sigaction ignore {};
+	ignore.sa_handler = SIG_IGN;
+	(void)::sigaction(SIGXFSZ, &ignore, nullptr);
 	for (const int nSignal : kTerminationSignals) {
 		struct sigaction previous;
 		if (::sigaction(nSignal, nullptr, &previous) != 0 ||
 		    previous.sa_handler == SIG_IGN)
 			continue;
+		// Nothing else runs while the handler cleans up.
 		struct sigaction action {};
 		action.sa_handler = RemoveAndResignal;
-		sigemptyset(&action.sa_mask);
-		for (const int nOther : kTerminationSignals)
-			sigaddset(&action.sa_mask, nOther);
+		(void)::sigfillset(&action.sa_mask);
 		(void)::sigaction(nSignal, &action, nullptr);
 	}
 }
@@ -57,10 +60,9 @@ void InstallHandlersOnce()
 TerminationBlock::TerminationBlock()
 {
 	InstallHandlersOnce();
+	// All of them: the window is a system call or two long.
 	sigset_t blocked;
-	sigemptyset(&blocked);
-	for (const int nSignal : kTerminationSignals)
-		sigaddset(&blocked, nSignal);
+	(void)::sigfillset(&blocked);
 	(void)::sigprocmask(SIG_BLOCK, &blocked, &previous_);
 }
 

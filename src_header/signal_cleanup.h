@@ -13,8 +13,8 @@
 // so a file-size limit makes the write fail with EFBIG, which is reported,
 // instead of killing the process half-way.
 //
-// Registration blocks the three signals while the file is created, so no
-// instant exists at which the file is there but unregistered.  Not
+// Registration blocks signals while the file is created, so no instant
+// exists at which the file is there but unregistered.  Not
 // thread-safe: the tool and the admin command are single-threaded.
 #ifndef QZ_SIGNAL_CLEANUP_H
 #define QZ_SIGNAL_CLEANUP_H
@@ -25,8 +25,8 @@ namespace qz {
 
 constexpr int kCleanupSlots = 2;  // a temporary file and a backup
 
-// Blocks the termination signals for the life of the object; their handlers
-// run when it ends.  Create the file and register it inside one.
+// Blocks signals for the life of the object; the handlers of those that
+// arrived run when it ends.  Create the file and register it inside one.
 class TerminationBlock {
 public:
 	TerminationBlock();

@@ -1,0 +1,36 @@
+// Creating a file durably without ever replacing one: the rename itself
+// refuses an existing name, so no check-then-act window exists.
+#include "durable_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace qz {
+namespace {
+
+int MoveIfAbsent(const char *pszTemp, const char *pszPath)
+{
+	if (::renameat2(AT_FDCWD, pszTemp, AT_FDCWD, pszPath,
+	    RENAME_NOREPLACE) == 0)
+		return 0;
+	if (errno != EINVAL && errno != ENOSYS)
+		return -1;
+	// A file system without RENAME_NOREPLACE: link() refuses an existing
+	// name just as well; the temporary name then goes.
+	if (::link(pszTemp, pszPath) != 0)
+		return -1;
+	(void)::unlink(pszTemp);
+	return 0;
+}
+
+} // namespace
+
+int CreateFileDurably(const char *pszPath, std::string_view content,
+    mode_t mode)
+{
+	return PutFileDurably(pszPath, content, mode, MoveIfAbsent);
+}
+
+} // namespace qz
