@@ -32,4 +32,5 @@ scripts/fuzz.sh
 echo "=== benchmarks"
 bench/instructions.sh build-test/bench
 bench/hostile_files.sh build-test/bench
+bench/parallel_writers.sh build-test/bench
 echo "All test builds passed."
