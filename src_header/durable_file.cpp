@@ -21,30 +21,18 @@ namespace {
 
 constexpr char kTempSuffix[] = ".XXXXXX";
 
-// The directory part of a path ("." when it has none), for syncing the
-// rename.  Returns false when it does not fit.
-bool DirectoryOf(const char *pszPath, char (&szDir)[PATH_MAX])
+// Syncs the folder of a path, so that a rename in it survives a power loss
+// (a folder that cannot be synced is accepted: some file systems refuse).
+// The path's buffer is cut to the folder's name, which saves a second
+// PATH_MAX buffer on the stack.
+void SyncFolderOf(char *pszPath)
 {
-	const char *pSlash = std::strrchr(pszPath, '/');
-	if (pSlash == nullptr) {
-		std::strcpy(szDir, ".");
-		return true;
-	}
-	const std::size_t nLength = pSlash == pszPath ? 1 :
-	    static_cast<std::size_t>(pSlash - pszPath);
-	if (nLength >= sizeof szDir)
-		return false;
-	std::memcpy(szDir, pszPath, nLength);
-	szDir[nLength] = '\0';
-	return true;
-}
-
-void SyncDirectoryOf(const char *pszPath)
-{
-	char szDir[PATH_MAX];
-	if (!DirectoryOf(pszPath, szDir))
-		return;
-	UniqueFd dir(::open(szDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+	char *pSlash = std::strrchr(pszPath, '/');
+	if (pSlash == nullptr)
+		std::strcpy(pszPath, ".");
+	else
+		pSlash[pSlash == pszPath ? 1 : 0] = '\0';
+	UniqueFd dir(::open(pszPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 	if (dir.IsOpen())
 		(void)::fsync(dir.Get());
 }
@@ -93,7 +81,7 @@ int PutFileDurably(const char *pszPath, std::string_view content,
 	}
 	KeepOnSignal(nSlot);
 	if (nResult == 0)
-		SyncDirectoryOf(pszPath);
+		SyncFolderOf(szTemp);
 	return nResult;
 }
 

@@ -3,7 +3,11 @@
 // Each choice row is built from three parallel arrays (value words, labels,
 // device codes); ChoiceRow() checks at compile time that they agree in length
 // so a row can never list more labels than values.
+//
+// The store treats rows by number (store_rows.h), for speed; a static_assert
+// below ties those numbers to this table, so the two cannot drift apart.
 #include "qzfiletool.h"
+#include "store_rows.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -92,37 +96,71 @@ constexpr const char *kLanguageLabel[] = {"LANG_USA", "LANG_CANADA",
     "LANG_OTHER"};
 constexpr int16_t kLanguageCode[] = {1, 2, 0};
 
-ParamInfo g_aParams[QZ_PARAM_COUNT] = {
-	ChoiceRow("MediaType", "-md", kMediaValue, kMediaLabel, kMediaCode),
-	ChoiceRow("PageSize", "-pt", kPageValue, kPageLabel, kPageCode),
-	ChoiceRow("InputSlot", "-inslot", kSlotValue, kSlotLabel, kSlotCode),
-	ChoiceRow("QZResolution", "-reso", kResoValue, kResoLabel, kResoCode,
-	    1),
-	NumberRow("Copies", "-copies", 1),
-	ChoiceRow("Collate", "-collate", kOffOn, kOffOn, kOffOnCode),
-	ChoiceRow("QZReverse", "-rev", kOffOn, kOffOn, kOffOnCode),
-	ChoiceRow("QZMonoColor", "-corm", kColorMode, kColorMode,
-	    kColorModeCode),
-	ChoiceRow("QZColorMatching", "-cm", kMatching, kMatching,
-	    kMatchingCode),
-	ChoiceRow("QZGray", "-gray", kOffOn, kOffOn, kOffOnCode),
-	ChoiceRow("QZEnhanceBlkPrt", "-bp", kOffOn, kOffOn, kOffOnCode),
-	ChoiceRow("TonerSaveMode", "-ts", kOffOn, kOffOn, kOffOnCode),
-	ChoiceRow("QZImproveOutput", "-improve", kImproveValue, kImproveLabel,
-	    kImproveCode),
-	NumberRow("Brightness", "-brit", 0),
-	NumberRow("Contrast", "-cont", 0),
-	NumberRow("RedKey", "-red", 0),
-	NumberRow("GreenKey", "-green", 0),
-	NumberRow("BlueKey", "-blue", 0),
-	NumberRow("Saturation", "-satu", 0),
-	ChoiceRow("Duplex", "-duplex", kDuplexValue, kDuplexLabel,
-	    kDuplexCode),
-	AllPermitted(ChoiceRow("QZSkipBlank", "-sb", kOffOn, kOffOn,
-	    kOffOnCode)),
-	AllPermitted(ChoiceRow("Language", nullptr, kLanguageValue,
-	    kLanguageLabel, kLanguageCode)),
+struct Table {
+	ParamInfo aRows[QZ_PARAM_COUNT];
 };
+
+constexpr Table BuiltinTable()
+{
+	return Table{{
+		ChoiceRow("MediaType", "-md", kMediaValue, kMediaLabel, kMediaCode),
+		ChoiceRow("PageSize", "-pt", kPageValue, kPageLabel, kPageCode),
+		ChoiceRow("InputSlot", "-inslot", kSlotValue, kSlotLabel, kSlotCode),
+		ChoiceRow("QZResolution", "-reso", kResoValue, kResoLabel, kResoCode,
+		    1),
+		NumberRow("Copies", "-copies", 1),
+		ChoiceRow("Collate", "-collate", kOffOn, kOffOn, kOffOnCode),
+		ChoiceRow("QZReverse", "-rev", kOffOn, kOffOn, kOffOnCode),
+		ChoiceRow("QZMonoColor", "-corm", kColorMode, kColorMode,
+		    kColorModeCode),
+		ChoiceRow("QZColorMatching", "-cm", kMatching, kMatching,
+		    kMatchingCode),
+		ChoiceRow("QZGray", "-gray", kOffOn, kOffOn, kOffOnCode),
+		ChoiceRow("QZEnhanceBlkPrt", "-bp", kOffOn, kOffOn, kOffOnCode),
+		ChoiceRow("TonerSaveMode", "-ts", kOffOn, kOffOn, kOffOnCode),
+		ChoiceRow("QZImproveOutput", "-improve", kImproveValue, kImproveLabel,
+		    kImproveCode),
+		NumberRow("Brightness", "-brit", 0),
+		NumberRow("Contrast", "-cont", 0),
+		NumberRow("RedKey", "-red", 0),
+		NumberRow("GreenKey", "-green", 0),
+		NumberRow("BlueKey", "-blue", 0),
+		NumberRow("Saturation", "-satu", 0),
+		ChoiceRow("Duplex", "-duplex", kDuplexValue, kDuplexLabel,
+		    kDuplexCode),
+		AllPermitted(ChoiceRow("QZSkipBlank", "-sb", kOffOn, kOffOn,
+		    kOffOnCode)),
+		AllPermitted(ChoiceRow("Language", nullptr, kLanguageValue,
+		    kLanguageLabel, kLanguageCode)),
+	}};
+}
+
+constexpr bool SameText(const char *pszA, const char *pszB)
+{
+	while (*pszA != '\0' && *pszA == *pszB) {
+		++pszA;
+		++pszB;
+	}
+	return *pszA == *pszB;
+}
+
+// The number rows are exactly the rows without choices, and the two rows
+// with kinds of their own are where the row numbers say.
+constexpr bool RowNumbersMatchTheTable()
+{
+	constexpr Table kTable = BuiltinTable();
+	for (int nRow = 0; nRow < QZ_PARAM_COUNT; ++nRow) {
+		if (qz::IsNumberRow(nRow) != (kTable.aRows[nRow].nItemCount == 0))
+			return false;
+	}
+	return SameText(kTable.aRows[qz::kRowSkipBlank].pszKey, "QZSkipBlank") &&
+	    SameText(kTable.aRows[qz::kRowLanguage].pszKey, "Language") &&
+	    kTable.aRows[qz::kRowLanguage].pszOption == nullptr;
+}
+static_assert(RowNumbersMatchTheTable(),
+    "store_rows.h disagrees with the built-in table");
+
+Table g_Table = BuiltinTable();
 
 char g_szConstraintPaper[] =
     "PaperType={A4_B,Letter_B,A6_B,Photo_B,IndexCard_B,PhotoL_B,Photo2L_B,"
@@ -136,5 +174,5 @@ char *g_apszConstraints[QZ_MAX_CONSTRAINTS] = {g_szConstraintPaper,
 
 } // namespace
 
-RcInfo g_RcInfo = {"", "", QZ_PARAM_COUNT, g_aParams, QZ_FIXED_CONSTRAINTS,
+RcInfo g_RcInfo = {"", "", QZ_PARAM_COUNT, g_Table.aRows, QZ_FIXED_CONSTRAINTS,
     QZ_FIXED_CONSTRAINTS, g_apszConstraints};

@@ -27,11 +27,28 @@
  *     space and tab, and skip empty lines and lines starting with "#";
  *   - a read error is reported like a file that cannot be opened, so a
  *     partly read settings file is never taken for a whole one;
+ *   - both readers open only regular files, without blocking: a FIFO,
+ *     device, socket or directory is reported as a file that cannot be
+ *     opened;
  *   - WriteRcFile() never truncates the file in place: it writes a
  *     temporary file beside it, syncs it, sets mode 0666 and renames it over
  *     the path, so the path holds the complete old or the complete new file
  *     at every instant.  Any write, sync, chmod, close or rename error is
  *     reported and leaves no temporary file behind.
+ *
+ * Signals: the first WriteRcFile() of a process ignores SIGXFSZ from then
+ * on (a file-size limit then fails the write, which is reported, instead of
+ * killing the process) and installs handlers for SIGINT, SIGTERM and SIGHUP
+ * that remove its temporary file and end the process by the same signal.
+ * Signals the process ignores stay ignored.  The readers install nothing.
+ *
+ * Writers: the store serializes nothing by itself.  Programs that read,
+ * change and rewrite a settings file take the settings lock of this
+ * project's programs first (flock on the file); print filters that only
+ * read need no lock, since the rename keeps every read whole.
+ *
+ * Stack: no call uses more than 8 KiB of stack (the readers hold a 4 KiB
+ * read buffer and a line), so the store runs on threads with small stacks.
  *
  * Pointers: the null pointers named at GetParamType(), GetParamItemValue(),
  * GetPjpInnerValue() and FreeConstraint() stop the program with an
@@ -129,33 +146,129 @@ typedef struct RcInfo {
 extern RcInfo g_RcInfo;
 
 /*
- * Diagnostics.  ReportError() writes the one-line message of a status code
- * to standard error (the form with detail when a detail is given and the
- * code has one) and returns the code unchanged; 0, negative codes and codes
- * above 12 print nothing.  ReportErrorPair() does the same with the detail
- * "first second", written in full however long it is.
+ * Diagnostics.
+ *
+ * ReportError() writes the one-line message of a status code to standard
+ * error (the form with detail when pszDetail is not NULL and the code has
+ * one; codes 6, 7 and 8 need a detail) and returns nCode unchanged.  0,
+ * negative codes and codes above 12 print nothing.
  */
 int ReportError(int nCode, const char *pszDetail);
+
+/* ReportError() with the detail "first second", written in full however
+ * long it is.  Both texts must be non-NULL. */
 int ReportErrorPair(int nCode, const char *pszFirst, const char *pszSecond);
 
-/* printf-style trace point; provided by the program's trace sink. */
+/*
+ * Every trace point calls Trace() with a printf format that carries its own
+ * line feed.  The program's sink defines it; the library's own discards and
+ * returns 0.
+ */
 int Trace(const char *pszFormat, ...) QZ_PRINTF_LIKE(1, 2);
 
-/* Parameter table.  GetParamType() stops the program for a null record. */
+/*
+ * Parameter table.
+ *
+ * GetParamType() returns the kind of a row: PARAM_TYPE_RANGE for the
+ * number rows (4 and 13..18), PARAM_TYPE_NONE for row 20, PARAM_TYPE_FIXED
+ * for row 21, PARAM_TYPE_LIST for every other row of the table, and
+ * PARAM_TYPE_NONE for a row outside 0..21 or beyond pRcInfo->nParamCount.
+ * A null pRcInfo stops the program.
+ */
 int GetParamType(int nRow, const RcInfo *pRcInfo);
+
+/*
+ * SplitParamLine() splits pszLine at its first "=": the text after it is
+ * copied, with a terminator, into pszValue, which must hold QZ_VALUE_SIZE
+ * characters (longer text is cut there; a data-file line never is).
+ * Returns the first row whose key equals the text before the "=", -1 when
+ * no row has that key, -2 when the line holds no "=" (pszValue is then
+ * untouched).  Keys are looked up in g_RcInfo, whatever record the caller
+ * works on.
+ */
 int SplitParamLine(const char *pszLine, char *pszValue);
+
+/*
+ * FindParamByOption() returns the first row of g_RcInfo whose option word
+ * equals pszOption exactly, or -1 (rows without an option never match, so
+ * row 21 is never returned, nor is "-rcfile" an option).
+ */
 int FindParamByOption(const char *pszOption);
+
+/*
+ * EnableParamItem() permits (nEnable = 1) the first choice of *pParam whose
+ * value word equals pszValue and returns 1; returns 0 and changes nothing
+ * when no choice matches.  It never clears a permission.
+ */
 int EnableParamItem(const char *pszValue, ParamInfo *pParam);
+
+/*
+ * SelectParamItem() selects the choice of row nRow (0..21, a choice row)
+ * whose value word equals pszValue.  nCheck 0 takes any choice of the row
+ * (the settings file's value); non-zero takes only a permitted one.
+ * Returns 0 with nIndex set; -1 when the row has no such word (nIndex
+ * unchanged); -2 when the check refuses it: then nIndex is set to -1, and
+ * the row has no selection until one is made, so WriteRcFile() refuses to
+ * write the record (the tool ends its run before writing).
+ */
 int SelectParamItem(int nRow, const char *pszValue, RcInfo *pRcInfo,
     int nCheck);
+
+/*
+ * SetNumericalParam() converts pszText (base 10, as above) for the number
+ * row nRow (0..21).  nCheck 0 stores it truncated to 16 bits, unchecked;
+ * non-zero refuses (-3, nValue unchanged) a number outside nMin..nMax,
+ * compared at full width.  Returns 0 or -3, and traces the attempt.
+ */
 int SetNumericalParam(int nRow, const char *pszText, RcInfo *pRcInfo,
     int nCheck);
 
-/* Capability and settings files. */
+/*
+ * Capability and settings files.
+ *
+ * LoadFuncFile() reads the capability file at pszPath into the permissions
+ * and bounds of *pRcInfo: inside "[SelectionItem]" sections, LIST rows take
+ * their brace lists (EntrySelectList) and RANGE rows their ranges
+ * (EntrySelectRange); everything else is skipped.  Permissions accumulate
+ * over calls; nothing is cleared.  Returns 0, or ERR_OPEN_FILE (reported
+ * with pszPath) when the file cannot be opened as a regular file or read.
+ * Malformed entries never make it fail.
+ */
 int LoadFuncFile(const char *pszPath, RcInfo *pRcInfo);
+
+/*
+ * EntrySelectList() permits each value word of a brace list "{a,b,...}"
+ * (pszEntry, blanks already removed) that is a choice of row nRow.  The
+ * list ends at its first "}".  Returns 0 when at least one word matched
+ * and the list was closed; -1 otherwise, keeping what matched before the
+ * text ran out.
+ */
 int EntrySelectList(int nRow, const char *pszEntry, RcInfo *pRcInfo);
+
+/*
+ * EntrySelectRange() sets nMin and nMax of row nRow from a range
+ * {"lo~hi"} in either order, each truncated to 16 bits.  Returns 0, or -1
+ * with the bounds unchanged when pszEntry is NULL or does not start with
+ * "{" and a double quote, or lacks the "~" and the closing quote.
+ */
 int EntrySelectRange(int nRow, const char *pszEntry, RcInfo *pRcInfo);
+
+/*
+ * LoadRcFile() reads the settings file at pszPath into szSection, nIndex
+ * and nValue, without permissions or bounds.  Unknown keys and value words
+ * are skipped.  Returns 0; ERR_OPEN_FILE (reported with pszPath) when it
+ * cannot be opened as a regular file or read; ERR_RC_PRINTER (reported)
+ * for a line before the header, a second header, or a section name that is
+ * empty or over 31 characters - the lines before it stay applied.
+ */
 int LoadRcFile(const char *pszPath, RcInfo *pRcInfo);
+
+/*
+ * WriteRcFile() writes the header "[szSection]" and all 22 rows, replacing
+ * the file at pszPath durably (see Files above) with mode 0666.  Returns 0,
+ * or ERR_OPEN_FILE (reported with pszPath), the old file still in place,
+ * when a choice row has no valid selection or any step of the write fails.
+ */
 int WriteRcFile(const char *pszPath, const RcInfo *pRcInfo);
 
 /*
