@@ -50,7 +50,7 @@ TEST_F(CapabilityFileTest, ListEntries)
 	};
 	for (const Case &c : kCases) {
 		SCOPED_TRACE(c.pszEntry);
-		SetUp();
+		ResetRecord();
 		EXPECT_EQ(EntrySelectList(0, c.pszEntry, &g_RcInfo), c.nResult);
 		EXPECT_EQ(PermittedMedia(), c.permitted);
 	}

@@ -33,15 +33,9 @@ TEST_F(SettingTest, AppliesEveryPairAndRewritesTheFile)
 	    "Letter", "-brit", "-15", "-duplex", "DuplexTumble", "-sb", "ON"});
 	EXPECT_EQ(result.nStatus, 0);
 	EXPECT_EQ(result.out + result.err, "");
-	EXPECT_EQ(Value("MediaType"), "Thick");
-	EXPECT_EQ(Value("Copies"), "25");
-	EXPECT_EQ(Value("PageSize"), "Letter");
-	EXPECT_EQ(Value("Brightness"), "-15");
-	EXPECT_EQ(Value("Duplex"), "DuplexTumble");
-	EXPECT_EQ(Value("QZSkipBlank"), "ON");
-	EXPECT_EQ(Value("InputSlot"), "AutoSelect");
-	EXPECT_EQ(ReadFile(RcPath()).substr(0, Name().size() + 3),
-	    "[" + Name() + "]\n");
+	EXPECT_EQ(ReadFile(RcPath()), SettingsText(Name(), {{"MediaType", "Thick"},
+	    {"Copies", "25"}, {"PageSize", "Letter"}, {"Brightness", "-15"},
+	    {"Duplex", "DuplexTumble"}, {"QZSkipBlank", "ON"}}));
 	EXPECT_EQ(ModeOf(RcPath()), 0666u);
 	EXPECT_EQ(ReadFile(RcnamePath()), RcPath());
 	EXPECT_EQ(ModeOf(RcnamePath()), 0777u);
@@ -124,8 +118,7 @@ TEST_F(SettingTest, RcFilePairNamesAnotherSettingsFile)
 
 	const RunResult alone = Run({"-rcfile", other});
 	EXPECT_EQ(alone.nStatus, 0);
-	EXPECT_EQ(ReadFile(other).substr(0, 33),
-	    "[Office]\nMediaType=Label\nPageSize");
+	EXPECT_EQ(ReadFile(other), SettingsText("Office", {{"MediaType", "Label"}}));
 	EXPECT_EQ(ReadFile(RcnamePath()), other);
 
 	EXPECT_EQ(Run({"-md", "Thick", "-rcfile", other, "-copies", "7"}).nStatus,

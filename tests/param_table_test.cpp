@@ -192,14 +192,14 @@ TEST_F(ParamTableTest, SelectParamItem)
 	for (const Case &c : kCases) {
 		SCOPED_TRACE(std::string(c.pszValue) + " check " +
 		    std::to_string(c.nCheck));
-		SetUp();
+		ResetRecord();
 		if (c.bPermitted)
 			PermitAll(0);
 		EXPECT_EQ(SelectParamItem(0, c.pszValue, &g_RcInfo, c.nCheck),
 		    c.nResult);
 		EXPECT_EQ(Row(0).nIndex, c.nIndexAfter);
 	}
-	SetUp();
+	ResetRecord();
 	EXPECT_EQ(SelectParamItem(4, "1", &g_RcInfo, 0), -1) << "number row";
 	EXPECT_EQ(SelectParamItem(20, "ON", &g_RcInfo, 1), 0) << "built-in";
 	EXPECT_EQ(SelectParamItem(21, "canada", &g_RcInfo, 1), 0);
@@ -234,7 +234,7 @@ TEST_F(ParamTableTest, SetNumericalParam)
 	for (const Case &c : kCases) {
 		SCOPED_TRACE(std::string(c.pszText) + " check " +
 		    std::to_string(c.nCheck));
-		SetUp();
+		ResetRecord();
 		Row(4).nMin = 1;
 		Row(4).nMax = 999;
 		EXPECT_EQ(SetNumericalParam(4, c.pszText, &g_RcInfo, c.nCheck),

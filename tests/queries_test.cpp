@@ -32,7 +32,7 @@ TEST_F(QueriesTest, GetParamItemValue)
 	};
 	for (const Case &c : kCases) {
 		SCOPED_TRACE(c.pszName);
-		SetUp();
+		ResetRecord();
 		Row(4).nMin = 1;
 		Row(4).nMax = 999;
 		Row(4).nValue = 5;

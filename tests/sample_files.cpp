@@ -1,6 +1,8 @@
 // The files of the test printer.
 #include "sample_files.h"
 
+#include <utility>
+
 namespace qztest {
 
 const char kSampleFunc[] =
@@ -14,31 +16,38 @@ const char kSampleFunc[] =
     "Brightness={\"-15~15\"}\n"
     "Duplex={None,DuplexTumble}\n";
 
+namespace {
+
+// The built-in record's rows, in the order the writer emits them.
+const std::pair<const char *, const char *> kDefaultRows[] = {
+	{"MediaType", "Plain"}, {"PageSize", "A4"}, {"InputSlot", "AutoSelect"},
+	{"QZResolution", "600x2400dpi"}, {"Copies", "1"}, {"Collate", "OFF"},
+	{"QZReverse", "OFF"}, {"QZMonoColor", "Auto"},
+	{"QZColorMatching", "Normal"}, {"QZGray", "OFF"},
+	{"QZEnhanceBlkPrt", "OFF"}, {"TonerSaveMode", "OFF"},
+	{"QZImproveOutput", "OFF"}, {"Brightness", "0"}, {"Contrast", "0"},
+	{"RedKey", "0"}, {"GreenKey", "0"}, {"BlueKey", "0"},
+	{"Saturation", "0"}, {"Duplex", "None"}, {"QZSkipBlank", "OFF"},
+	{"Language", "us"},
+};
+
+} // namespace
+
+std::string SettingsText(const std::string &section,
+    const std::map<std::string, std::string> &changes)
+{
+	std::string text = "[" + section + "]\n";
+	for (const auto &[pszKey, pszValue] : kDefaultRows) {
+		const auto changed = changes.find(pszKey);
+		text += std::string(pszKey) + "=" +
+		    (changed != changes.end() ? changed->second : pszValue) + "\n";
+	}
+	return text;
+}
+
 std::string DefaultSettings(const std::string &section)
 {
-	return "[" + section + "]\n"
-	    "MediaType=Plain\n"
-	    "PageSize=A4\n"
-	    "InputSlot=AutoSelect\n"
-	    "QZResolution=600x2400dpi\n"
-	    "Copies=1\n"
-	    "Collate=OFF\n"
-	    "QZReverse=OFF\n"
-	    "QZMonoColor=Auto\n"
-	    "QZColorMatching=Normal\n"
-	    "QZGray=OFF\n"
-	    "QZEnhanceBlkPrt=OFF\n"
-	    "TonerSaveMode=OFF\n"
-	    "QZImproveOutput=OFF\n"
-	    "Brightness=0\n"
-	    "Contrast=0\n"
-	    "RedKey=0\n"
-	    "GreenKey=0\n"
-	    "BlueKey=0\n"
-	    "Saturation=0\n"
-	    "Duplex=None\n"
-	    "QZSkipBlank=OFF\n"
-	    "Language=us\n";
+	return SettingsText(section, {});
 }
 
 } // namespace qztest

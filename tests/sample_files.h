@@ -3,6 +3,7 @@
 #ifndef QZ_SAMPLE_FILES_H
 #define QZ_SAMPLE_FILES_H
 
+#include <map>
 #include <string>
 
 namespace qztest {
@@ -11,6 +12,10 @@ extern const char kSampleFunc[];
 
 // A settings file of the built-in record, under section `section`.
 std::string DefaultSettings(const std::string &section);
+
+// The same with the values of some keys changed, as the writer emits it.
+std::string SettingsText(const std::string &section,
+    const std::map<std::string, std::string> &changes);
 
 } // namespace qztest
 

@@ -13,9 +13,9 @@ const std::string kDefaultSettings = DefaultSettings("Sample");
 
 class SettingsFileTest : public StoreTest {
 protected:
-	void SetUp() override
+	void ResetRecord() override
 	{
-		StoreTest::SetUp();
+		StoreTest::ResetRecord();
 		std::snprintf(g_RcInfo.szSection, QZ_NAME_SIZE, "Sample");
 	}
 	int Load(const std::string &content)
@@ -107,7 +107,7 @@ TEST_F(SettingsFileTest, StructureErrors)
 	};
 	for (const Case &c : kCases) {
 		SCOPED_TRACE(c.pszName);
-		SetUp();
+		ResetRecord();
 		testing::internal::CaptureStderr();
 		EXPECT_EQ(Load(c.content), c.nStatus);
 		EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -135,8 +135,7 @@ TEST_F(SettingsFileTest, CrlfFileReadsLikeItsLfTwin)
 	}
 	ASSERT_EQ(Load(crlf.replace(crlf.find("Plain"), 5, "Thick")), 0);
 	EXPECT_EQ(Row(0).nIndex, 2);
-	EXPECT_EQ(WriteBack(), kDefaultSettings.substr(0, 9) +
-		"MediaType=Thick" + kDefaultSettings.substr(24));
+	EXPECT_EQ(WriteBack(), SettingsText("Sample", {{"MediaType", "Thick"}}));
 }
 
 TEST_F(SettingsFileTest, WriterReplacesTheFileWhole)

@@ -5,7 +5,7 @@
 
 namespace qztest {
 
-void StoreTest::SetUp()
+void StoreTest::ResetRecord()
 {
 	RestorePristineRecord();
 	ClearTrace();

@@ -12,8 +12,12 @@ namespace qztest {
 
 class StoreTest : public ::testing::Test {
 protected:
-	void SetUp() override;
+	void SetUp() override { ResetRecord(); }
 	void TearDown() override;
+
+	// Starts over from the built-in record, as at the start of a test: for
+	// each case of a table.
+	virtual void ResetRecord();
 
 	ParamInfo &Row(int nRow) { return g_RcInfo.pParams[nRow]; }
 	// Permits every choice of a row, as a capability file would.

@@ -7,7 +7,7 @@ tool=$(realpath "$1") source=$2
 make_work
 printer=Cmp$$
 inf=$QZ_TEST_ROOT/Printers/$printer/inf
-at_exit "rm -rf '$QZ_TEST_ROOT/Printers/$printer'"
+at_exit rm -rf "$QZ_TEST_ROOT/Printers/$printer"
 mkdir -p "$inf" "$work/bin"
 cp "$source/sample/Printers/Sample/inf/qzSamplefunc" "$inf/qz${printer}func"
 cp "$source/sample/Printers/Sample/inf/qzSamplerc" "$inf/qz${printer}rc"

@@ -10,20 +10,23 @@ expect_eq() {
 	[ "$2" = "$3" ] || fail "$1: expected [$2], got [$3]"
 }
 
-# at_exit <command>: run it when the test ends, last registered first.
+# at_exit <command> [<argument>...]: run it when the test ends, last
+# registered first.  Each word is quoted as it is stored, so paths with
+# quotes or blanks stay one word.
 exit_commands=()
-at_exit() { exit_commands=("$1" "${exit_commands[@]}"); }
+at_exit() { exit_commands=("$(printf '%q ' "$@")" "${exit_commands[@]}"); }
 run_exit_commands() {
 	local command
 	for command in "${exit_commands[@]}"; do
-		eval "$command" || true
+		eval "$command" >/dev/null 2>&1 || true
 	done
 }
 trap run_exit_commands EXIT
 
 # make_work: $work becomes a fresh folder under the build tree.
 make_work() {
+	mkdir -p "$QZ_TEST_ROOT"  # each test may be the first to run
 	work=$(mktemp -d "$QZ_TEST_ROOT/pkg.XXXXXX")
 	chmod 755 "$work"
-	at_exit "rm -rf '$work'"
+	at_exit rm -rf "$work"
 }

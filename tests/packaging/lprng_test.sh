@@ -23,7 +23,7 @@ fi
 make_work
 printer=Lpr$$
 daemon_user=daemon
-at_exit "rm -rf '$QZ_TEST_ROOT/Printers/$printer' '$QZ_TEST_ROOT/tmp/lprng_${printer}_rcname'"
+at_exit rm -rf "$QZ_TEST_ROOT/Printers/$printer" "$QZ_TEST_ROOT/tmp/lprng_${printer}_rcname"
 
 # Install the tool and the printer the way an administrator would.
 mkdir -p "$work/bin" "$work/spool/$printer" "$work/out"
@@ -53,7 +53,7 @@ chmod 700 "$work/spool/$printer"
 mount --bind "$work/lpd.conf" /etc/lprng/lpd.conf
 # In a session of its own, so that its helpers go with it.
 setsid lpd -F > "$work/lpd.log" 2>&1 &
-at_exit "kill -- -$!"
+at_exit kill -- "-$!"
 
 # print_job <text>: prints it and echoes the job's output once it is there
 print_job() {

@@ -51,7 +51,7 @@ mkdir -p "$(dirname "$log")"
 rm -f "$log"
 reset_victim
 ln -s "$victim" "$log"
-at_exit "rm -f '$log'"
+at_exit rm -f "$log"
 mkdir "$work/tracing"
 ln -s "$tracing" "$work/tracing/qzprintconf_$printer"
 status=0

@@ -60,7 +60,7 @@ echo "signals: SIGINT, SIGTERM and SIGHUP during the rewrite left nothing behind
 reset
 flock "$rc" sleep 45 &
 holder=$!
-at_exit "kill $holder 2>/dev/null || true"
+at_exit kill "$holder"
 for ((i = 0; i < 100; i++)); do  # until the helper holds it
 	flock -n "$rc" true || break
 	sleep 0.05

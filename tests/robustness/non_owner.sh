@@ -18,7 +18,7 @@ command -v setpriv >/dev/null || skip "setpriv (util-linux) is not installed"
 
 user=65534
 rm -rf "$root"
-at_exit "rm -rf '$root'"
+at_exit rm -rf "$root"
 mkdir -p "$root/bin" "$root/tmp"
 chmod 755 "$root" "$root/bin"
 chmod 1777 "$root/tmp"

@@ -14,7 +14,7 @@ rc=$inf/qz${printer}rc
 func=$inf/qz${printer}func
 record=$QZ_TEST_ROOT/tmp/lprng_${printer}_rcname
 instance=$work/qzprintconf_$printer
-at_exit "rm -rf '$QZ_TEST_ROOT/Printers/$printer' '$record'"
+at_exit rm -rf "$QZ_TEST_ROOT/Printers/$printer" "$record"
 mkdir -p "$inf" "$QZ_TEST_ROOT/tmp"
 cp "$source/sample/Printers/Sample/inf/qzSamplefunc" "$func"
 cp "$source/sample/Printers/Sample/inf/qzSamplerc" "$rc"
