@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the tool and shows it working on the bundled sample printer, all
 # inside build-demo/ (no root needed: the tool is built with its printers
-# root and record directory there).
+# root and rcname folder there).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build

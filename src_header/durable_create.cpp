@@ -28,9 +28,9 @@ int MoveIfAbsent(const char *pszTemp, const char *pszPath)
 } // namespace
 
 int CreateFileDurably(const char *pszPath, std::string_view content,
-    mode_t mode)
+    mode_t nMode)
 {
-	return PutFileDurably(pszPath, content, mode, MoveIfAbsent);
+	return PutFileDurably(pszPath, content, nMode, MoveIfAbsent);
 }
 
 } // namespace qz

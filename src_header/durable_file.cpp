@@ -38,9 +38,9 @@ void SyncFolderOf(char *pszPath)
 }
 
 // Fills the temporary file and closes it, checking every step.
-int FillTemporary(UniqueFd fd, std::string_view content, mode_t mode)
+int FillTemporary(UniqueFd fd, std::string_view content, mode_t nMode)
 {
-	if (::fchmod(fd.Get(), mode) != 0 || WriteAll(fd.Get(), content) != 0 ||
+	if (::fchmod(fd.Get(), nMode) != 0 || WriteAll(fd.Get(), content) != 0 ||
 	    ::fsync(fd.Get()) != 0)
 		return -1;
 	return fd.Close() == 0 ? 0 : -1;
@@ -54,7 +54,7 @@ int RenameOver(const char *pszTemp, const char *pszPath)
 } // namespace
 
 int PutFileDurably(const char *pszPath, std::string_view content,
-    mode_t mode, MoveFunction pMove)
+    mode_t nMode, MoveFunction pMove)
 {
 	char szTemp[PATH_MAX + sizeof kTempSuffix];
 	const std::size_t nPath = std::strlen(pszPath);
@@ -74,7 +74,7 @@ int PutFileDurably(const char *pszPath, std::string_view content,
 		nSlot = RemoveOnSignal(szTemp);
 	}
 	int nResult = 0;
-	if (FillTemporary(std::move(fd), content, mode) != 0 ||
+	if (FillTemporary(std::move(fd), content, nMode) != 0 ||
 	    pMove(szTemp, pszPath) != 0) {
 		(void)::unlink(szTemp);
 		nResult = -1;
@@ -99,9 +99,9 @@ int WriteAll(int fd, std::string_view data)
 }
 
 int ReplaceFileDurably(const char *pszPath, std::string_view content,
-    mode_t mode)
+    mode_t nMode)
 {
-	return PutFileDurably(pszPath, content, mode, RenameOver);
+	return PutFileDurably(pszPath, content, nMode, RenameOver);
 }
 
 } // namespace qz

@@ -14,23 +14,23 @@
 
 namespace qz {
 
-// Writes `content` to a new file beside pszPath, syncs it, gives it `mode`,
+// Writes `content` to a new file beside pszPath, syncs it, gives it nMode,
 // renames it over pszPath and syncs the directory (a directory that cannot
 // be synced is accepted: some file systems refuse).  Returns 0, or -1 with
 // pszPath untouched and no temporary file left.
 int ReplaceFileDurably(const char *pszPath, std::string_view content,
-    mode_t mode);
+    mode_t nMode);
 
 // The same, but never replaces anything: -1 (errno EEXIST) when pszPath
 // exists, decided atomically by the rename itself.
 int CreateFileDurably(const char *pszPath, std::string_view content,
-    mode_t mode);
+    mode_t nMode);
 
 // The building block of both: fills and syncs the temporary file, then
 // pMove(temporary, path) puts it in place (0 or -1 with errno set).
 using MoveFunction = int (*)(const char *pszTemp, const char *pszPath);
 int PutFileDurably(const char *pszPath, std::string_view content,
-    mode_t mode, MoveFunction pMove);
+    mode_t nMode, MoveFunction pMove);
 
 // Writes all of `data` to fd, retrying short writes; 0 or -1.
 int WriteAll(int fd, std::string_view data);

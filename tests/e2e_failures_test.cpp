@@ -54,7 +54,7 @@ TEST_F(FailureTest, EarlierBackupIsReplacedAndRemoved)
 	EXPECT_FALSE(Exists(RcPath() + ".old"));
 }
 
-TEST_F(FailureTest, RecordThatCannotBeCreated)
+TEST_F(FailureTest, RcnameFileThatCannotBeCreated)
 {
 	MakeDirs(RcnamePath() + "/occupied");
 	const std::string before = ReadFile(RcPath());

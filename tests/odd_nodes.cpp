@@ -26,15 +26,15 @@ bool MakeSocket(const std::string &path)
 	if (name.size() >= sizeof address.sun_path)
 		return false;
 	std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
-	const int home = ::open(".", O_RDONLY | O_DIRECTORY);
+	const int fdHome = ::open(".", O_RDONLY | O_DIRECTORY);
 	const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-	bool bMade = home >= 0 && fd >= 0 && ::chdir(dir.c_str()) == 0 &&
+	bool bMade = fdHome >= 0 && fd >= 0 && ::chdir(dir.c_str()) == 0 &&
 	    ::bind(fd, reinterpret_cast<const sockaddr *>(&address),
 		sizeof address) == 0;
-	if (home >= 0) {
-		if (::fchdir(home) != 0)
+	if (fdHome >= 0) {
+		if (::fchdir(fdHome) != 0)
 			bMade = false;
-		::close(home);
+		::close(fdHome);
 	}
 	if (fd >= 0)
 		::close(fd);

@@ -142,9 +142,9 @@ TEST_F(SettingsFileTest, WriterReplacesTheFileWhole)
 {
 	WriteFile(Path(), std::string(5000, 'x'));
 	::chmod(Path().c_str(), 0600);
-	const mode_t oldMask = ::umask(077);
+	const mode_t nOldMask = ::umask(077);
 	EXPECT_EQ(WriteRcFile(Path().c_str(), &g_RcInfo), 0);
-	::umask(oldMask);
+	::umask(nOldMask);
 	EXPECT_EQ(ReadFile(Path()), kDefaultSettings);
 	EXPECT_EQ(ModeOf(Path()), 0666u);
 	EXPECT_EQ(ListDir(scratch_.Path()), std::vector<std::string>{"rc"});

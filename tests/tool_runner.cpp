@@ -16,11 +16,11 @@ namespace qztest {
 namespace {
 
 [[noreturn]] void ExecChild(const std::string &path,
-    std::vector<char *> &argv, const RunOptions &options, int outFd,
-    int errFd)
+    std::vector<char *> &argv, const RunOptions &options, int fdOut,
+    int fdErr)
 {
-	::dup2(outFd, STDOUT_FILENO);
-	::dup2(errFd, STDERR_FILENO);
+	::dup2(fdOut, STDOUT_FILENO);
+	::dup2(fdErr, STDERR_FILENO);
 	::umask(options.nUmask);
 	for (int nSignal = 1; nSignal < NSIG; ++nSignal)
 		::signal(nSignal, SIG_DFL);
@@ -40,9 +40,9 @@ namespace {
 
 // Reads both pipes to their end without letting either fill up.  Returns
 // false when the deadline came first.
-bool Drain(int outFd, int errFd, int nTimeoutSeconds, RunResult &result)
+bool Drain(int fdOut, int fdErr, int nTimeoutSeconds, RunResult &result)
 {
-	pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+	pollfd fds[2] = {{fdOut, POLLIN, 0}, {fdErr, POLLIN, 0}};
 	std::string *sinks[2] = {&result.out, &result.err};
 	const auto deadline = std::chrono::steady_clock::now() +
 	    std::chrono::seconds(nTimeoutSeconds);
@@ -89,27 +89,27 @@ RunResult RunProgram(const std::string &path, const std::string &program,
 	argv.push_back(nullptr);
 
 	RunResult result;
-	int outPipe[2], errPipe[2];
-	if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) {
+	int afdOut[2], afdErr[2];
+	if (::pipe(afdOut) != 0 || ::pipe(afdErr) != 0) {
 		ADD_FAILURE() << "pipe: " << std::strerror(errno);
 		return result;
 	}
-	const pid_t pid = ::fork();
-	if (pid == 0) {
-		::close(outPipe[0]);
-		::close(errPipe[0]);
-		ExecChild(path, argv, options, outPipe[1], errPipe[1]);
+	const pid_t nPid = ::fork();
+	if (nPid == 0) {
+		::close(afdOut[0]);
+		::close(afdErr[0]);
+		ExecChild(path, argv, options, afdOut[1], afdErr[1]);
 	}
-	::close(outPipe[1]);
-	::close(errPipe[1]);
-	if (!Drain(outPipe[0], errPipe[0], options.nTimeoutSeconds, result)) {
+	::close(afdOut[1]);
+	::close(afdErr[1]);
+	if (!Drain(afdOut[0], afdErr[0], options.nTimeoutSeconds, result)) {
 		result.bTimedOut = true;
-		::kill(pid, SIGKILL);
+		::kill(nPid, SIGKILL);
 		ADD_FAILURE() << program << " ran for more than "
 		    << options.nTimeoutSeconds << " s";
 	}
 	int nWait = 0;
-	::waitpid(pid, &nWait, 0);
+	::waitpid(nPid, &nWait, 0);
 	if (WIFEXITED(nWait))
 		result.nStatus = WEXITSTATUS(nWait);
 	else if (WIFSIGNALED(nWait))

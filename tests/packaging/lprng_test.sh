@@ -37,7 +37,7 @@ set_options() { "$work/bin/qzprintconf_$printer" "$@" || fail "setting $*"; }
 cat > "$work/printcap" <<PRINTCAP
 $printer:lp=$work/out/job
   :sd=$work/spool/$printer
-  :if=$source/examples/qz-lprng-filter --record-dir $QZ_TEST_ROOT/tmp --printers-root $QZ_TEST_ROOT/Printers
+  :if=$source/examples/qz-lprng-filter --rcname-dir $QZ_TEST_ROOT/tmp --printers-root $QZ_TEST_ROOT/Printers
   :sh:mx=0
 PRINTCAP
 cat > "$work/lpd.conf" <<CONF

@@ -93,7 +93,7 @@ echo "concurrency: $((writers * runs)) runs by $writers writers, $refused refuse
 [ "$bad" -eq 0 ] || fail "$bad reads found the settings file missing or partial"
 
 # 2. Settings paths of different lengths, one rcname file.
-rm -f "$work"/writer* "$work/done" "$record"
+rm -f "$work"/writer* "$work/done" "$rcname"
 paths=()
 for ((w = 0; w < writers; w++)); do
 	paths+=("$work/$(printf '%*s' $((1 + w * 40)) '' | tr ' ' r)")
@@ -114,12 +114,12 @@ whole_path() {
 	touch "$work/done"
 ) &
 for ((i = 0; i < 100000; i++)); do  # until the first run wrote it
-	[ -e "$record" ] && break
+	[ -e "$rcname" ] && break
 done
-poll "$record" whole_path
+poll "$rcname" whole_path
 wait
 echo "concurrency: $((writers * runs)) runs with paths of ${#paths[0]} to" \
 	"${#paths[-1]} characters, $(refused_runs) refused, $reads reads of the rcname file, $bad bad"
 [ "$(refused_runs)" -eq 0 ] || fail "runs were refused: $(sort -u "$work"/writer*.err)"
-whole_path "$(cat "$record")" || fail "rcname file spliced at the end"
+whole_path "$(cat "$rcname")" || fail "rcname file spliced at the end"
 [ "$bad" -eq 0 ] || fail "$bad reads found the rcname file spliced or missing"

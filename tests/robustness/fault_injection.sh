@@ -18,7 +18,7 @@ reset() {
 	printf '%s\n' "$old" > "$rc"
 	chmod 666 "$rc"
 	find "$inf" -mindepth 1 ! -name "qz${printer}rc" ! -name "qz${printer}func" -delete
-	rm -f "$record"
+	rm -f "$rcname"
 }
 
 reset

@@ -16,18 +16,18 @@ check_victim() {
 	expect_eq "$1: victim mode" 600 "$(stat -c %a "$victim")"
 }
 
-# 1. Planted before the run: the link itself is replaced by a new record.
+# 1. Planted before the run: the link itself is replaced by a new rcname file.
 reset_victim
-ln -s "$victim" "$record"
+ln -s "$victim" "$rcname"
 "$instance" -md Thick >/dev/null 2>&1 || fail "run with a planted link failed"
 check_victim "planted"
-[ -f "$record" ] && [ ! -L "$record" ] || fail "rcname file is not a plain file"
-expect_eq "rcname file" "$rc" "$(cat "$record")"
+[ -f "$rcname" ] && [ ! -L "$rcname" ] || fail "rcname file is not a plain file"
+expect_eq "rcname file" "$rc" "$(cat "$rcname")"
 
 # 2. Planted while the tool has its new rcname file written but not yet in
 #    place (its rename is held back with strace): the rename replaces the
 #    link itself.
-rm -f "$record"
+rm -f "$rcname"
 reset_victim
 status=0
 strace -f -qq -o /dev/null -e trace=rename \
@@ -35,16 +35,16 @@ strace -f -qq -o /dev/null -e trace=rename \
 	"$instance" -md Thick >"$work/out" 2>"$work/err" &
 pid=$!
 for ((i = 0; i < 200; i++)); do  # until the temporary file is there
-	compgen -G "$record.*" >/dev/null && break
+	compgen -G "$rcname.*" >/dev/null && break
 	sleep 0.05
 done
-compgen -G "$record.*" >/dev/null || fail "the tool never wrote a new rcname file"
-ln -sfn "$victim" "$record"
+compgen -G "$rcname.*" >/dev/null || fail "the tool never wrote a new rcname file"
+ln -sfn "$victim" "$rcname"
 wait "$pid" || status=$?
 check_victim "re-planted"
 expect_eq "re-planted: status" 0 "$status"
-[ -f "$record" ] && [ ! -L "$record" ] || fail "re-planted: rcname file is not a plain file"
-expect_eq "re-planted: rcname file" "$rc" "$(cat "$record")"
+[ -f "$rcname" ] && [ ! -L "$rcname" ] || fail "re-planted: rcname file is not a plain file"
+expect_eq "re-planted: rcname file" "$rc" "$(cat "$rcname")"
 
 # 3. The trace log of a tracing build.
 mkdir -p "$(dirname "$log")"
