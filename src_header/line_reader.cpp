@@ -1,11 +1,32 @@
 // Line reading for the capability and settings files.
 #include "line_reader.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
 namespace qz {
+namespace {
+
+char s_aShared[131072];
+std::atomic_flag s_bSharedLent = ATOMIC_FLAG_INIT;
+
+} // namespace
+
+LineReader::LineReader(int fd) : fd_(fd)
+{
+	static_assert(sizeof s_aShared == kSharedSize, "shared buffer size");
+	bShared_ = !s_bSharedLent.test_and_set(std::memory_order_acquire);
+	buf_ = bShared_ ? s_aShared : own_;
+	nSize_ = bShared_ ? kSharedSize : kOwnSize;
+}
+
+LineReader::~LineReader()
+{
+	if (bShared_)
+		s_bSharedLent.clear(std::memory_order_release);
+}
 
 // Tops the buffer up so that a whole piece and the byte after it can be
 // seen, unless the file ends first.
@@ -16,8 +37,8 @@ int LineReader::Fill()
 	std::memmove(buf_, buf_ + pos_, end_ - pos_);
 	end_ -= pos_;
 	pos_ = 0;
-	while (end_ < kBufferSize) {
-		const ssize_t n = ::read(fd_, buf_ + end_, kBufferSize - end_);
+	while (end_ < nSize_) {
+		const ssize_t n = ::read(fd_, buf_ + end_, nSize_ - end_);
 		if (n < 0 && errno == EINTR)
 			continue;
 		if (n < 0)

@@ -5,6 +5,11 @@
 // piece and is dropped, and so is a carriage return just before it or at the
 // very end of the file, so a file with CRLF line ends reads exactly like its
 // LF twin.  A piece ends at its first NUL byte, as a C string would.
+//
+// Buffers: large files are read in large pieces, through one buffer in
+// static storage that a reader borrows for its lifetime.  A reader that
+// finds it lent out (another thread is reading) uses its own small buffer,
+// which keeps the frame of LoadFuncFile() and LoadRcFile() at a few KiB.
 #ifndef QZ_LINE_READER_H
 #define QZ_LINE_READER_H
 
@@ -17,7 +22,8 @@ namespace qz {
 
 class LineReader {
 public:
-	explicit LineReader(int fd) : fd_(fd) {}
+	explicit LineReader(int fd);
+	~LineReader();
 	LineReader(const LineReader &) = delete;
 	LineReader &operator=(const LineReader &) = delete;
 
@@ -26,15 +32,17 @@ public:
 	int NextPiece(std::string_view *pPiece);
 
 private:
-	// Small enough for a caller's thread with a small stack: the reader
-	// lives in the frame of LoadFuncFile() and LoadRcFile().
-	static constexpr std::size_t kBufferSize = 4096;
+	static constexpr std::size_t kSharedSize = 131072;
+	static constexpr std::size_t kOwnSize = 4096;
 	static constexpr std::size_t kPieceMax = QZ_LINE_SIZE - 1;
 
 	int Fill();
 
 	int fd_;
-	char buf_[kBufferSize];
+	char *buf_;
+	std::size_t nSize_;
+	bool bShared_;
+	char own_[kOwnSize];
 	std::size_t pos_ = 0;
 	std::size_t end_ = 0;
 	bool bEof_ = false;

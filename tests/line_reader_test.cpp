@@ -68,6 +68,38 @@ TEST(LineReader, LongFilesCrossTheBufferIntact)
 	EXPECT_EQ(Pieces(content), expected);
 }
 
+TEST(LineReader, ASecondReaderAtOnceReadsAsWell)
+{
+	// The first reader holds the large shared buffer; the second, as on
+	// another thread, falls back to its own small one.
+	std::string content;
+	std::vector<std::string> expected;
+	for (int i = 0; i < 3000; ++i) {
+		expected.push_back(std::string(static_cast<std::size_t>(i % 1100),
+		    static_cast<char>('a' + i % 26)));
+		content += expected.back() + "\n";
+	}
+	ScratchDir scratch;
+	WriteFile(scratch / "f", "first\n");
+	qz::UniqueFd first(::open((scratch / "f").c_str(), O_RDONLY));
+	qz::LineReader holder(first.Get());
+	std::vector<std::string> pieces = Pieces(content);
+	// Lines over 1023 characters arrive in two pieces.
+	std::vector<std::string> cut;
+	for (const std::string &line : expected) {
+		if (line.size() > 1023) {
+			cut.push_back(line.substr(0, 1023));
+			cut.push_back(line.substr(1023));
+		} else {
+			cut.push_back(line);
+		}
+	}
+	EXPECT_EQ(pieces, cut);
+	std::string_view piece;
+	EXPECT_EQ(holder.NextPiece(&piece), 1);
+	EXPECT_EQ(piece, "first");
+}
+
 TEST(LineReader, ReadErrorIsReported)
 {
 	ScratchDir scratch;

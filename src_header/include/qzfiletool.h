@@ -47,8 +47,10 @@
  * project's programs first (flock on the file); print filters that only
  * read need no lock, since the rename keeps every read whole.
  *
- * Stack: no call uses more than 8 KiB of stack (the readers hold a 4 KiB
- * read buffer and a line), so the store runs on threads with small stacks.
+ * Stack: no call uses more than 8 KiB of stack, so the store runs on
+ * threads with small stacks.  The readers borrow one 128 KiB read buffer in
+ * static storage; a reader that finds it in use by another thread reads
+ * through 4 KiB of its own instead.
  *
  * Pointers: the null pointers named at GetParamType(), GetParamItemValue(),
  * GetPjpInnerValue() and FreeConstraint() stop the program with an
