@@ -3,41 +3,51 @@
 # options set with the installed tool must show up in the job's output.
 # lpd runs in a private mount namespace with its own lpd.conf bound over the
 # system's, listening on a Unix socket only; nothing of the machine's
-# configuration changes.
-# usage: lprng_test.sh <tool> <admin> <source dir>   (tools built with test roots)
+# configuration changes.  Everything lpd and its filter read lies under
+# /tmp (the "sharedroots" build), so the checkout may sit in a folder the
+# daemon user cannot enter.
+# usage: lprng_test.sh <tool> <admin> <source dir>   (tools built with shared roots)
 tool=$(realpath "$1") admin=$(realpath "$2") source=$(realpath "$3")
 . "$source/tests/packaging/lib.sh"
 
 # Only where it cannot run: CI is not such a place.
 [ "${CI:-}" != true ] || skip() { fail "$* (CI must run this test)"; }
 
+daemon_user=daemon
 if [ "${QZ_LPRNG_INSIDE:-}" != 1 ]; then
 	[ "$(id -u)" -eq 0 ] || skip "needs root to run lpd"
 	command -v lpd >/dev/null && command -v lpr >/dev/null ||
-		skip "LPRng is not installed (apt-get install lprng)"
+		skip "LPRng is not installed (scripts/deps.sh installs it)"
 	[ -f /etc/lprng/lpd.conf ] || skip "LPRng has no /etc/lprng/lpd.conf"
+	# What lpd needs before it can take a job; said now, not after minutes
+	# of retries.
+	getent hosts "$(hostname)" >/dev/null ||
+		fail "the host name $(hostname) does not resolve (add it to /etc/hosts): lpd needs it"
+	mountpoint -q / || fail "/ is not a mount point: lpd's private mount namespace needs one"
+	id "$daemon_user" >/dev/null 2>&1 || fail "no user $daemon_user for lpd"
 	QZ_LPRNG_INSIDE=1 exec unshare --mount --propagation private \
 		"$BASH" "$0" "$@"
 fi
 
-make_work
+. "$source/tests/packaging/shared_root.sh"
 printer=Lpr$$
-daemon_user=daemon
-at_exit rm -rf "$QZ_TEST_ROOT/Printers/$printer" "$QZ_TEST_ROOT/tmp/lprng_${printer}_rcname"
+at_exit rm -rf "$shared_printers/$printer" "$shared_tmp/lprng_${printer}_rcname"
 
-# Install the tool and the printer the way an administrator would.
+# Install the tool, the filter and the printer the way an administrator
+# would.
 mkdir -p "$work/bin" "$work/spool/$printer" "$work/out"
 cp "$tool" "$work/bin/qzprintconf"
 cp "$admin" "$work/bin/qzprintconf-admin"
+cp "$source/examples/qz-lprng-filter" "$work/bin/"
 sample=$source/sample/Printers/Sample/inf
-"$work/bin/qzprintconf-admin" add "$printer" "$sample/qzSamplefunc" "$sample/qzSamplerc" ||
+"$work/bin/qzprintconf-admin" add "$printer" "$sample/qzSamplefunc" "$sample/qzSamplerc" >/dev/null ||
 	fail "admin add"
 set_options() { "$work/bin/qzprintconf_$printer" "$@" || fail "setting $*"; }
 
 cat > "$work/printcap" <<PRINTCAP
 $printer:lp=$work/out/job
   :sd=$work/spool/$printer
-  :if=$source/examples/qz-lprng-filter --rcname-dir $QZ_TEST_ROOT/tmp --printers-root $QZ_TEST_ROOT/Printers
+  :if=$work/bin/qz-lprng-filter --rcname-dir $shared_tmp --printers-root $shared_printers
   :sh:mx=0
 PRINTCAP
 cat > "$work/lpd.conf" <<CONF
@@ -50,6 +60,10 @@ CONF
 touch "$work/out/job"
 chown -R "$daemon_user" "$work/spool" "$work/out"
 chmod 700 "$work/spool/$printer"
+for file in "$work/printcap" "$work/bin/qz-lprng-filter" "$shared_printers/$printer/inf/qz${printer}rc"; do
+	setpriv --reuid="$daemon_user" --regid="$daemon_user" --clear-groups -- test -r "$file" ||
+		fail "the daemon user cannot read $file"
+done
 mount --bind "$work/lpd.conf" /etc/lprng/lpd.conf
 # In a session of its own, so that its helpers go with it.
 setsid lpd -F > "$work/lpd.log" 2>&1 &
@@ -59,7 +73,8 @@ at_exit kill -- "-$!"
 print_job() {
 	: > "$work/out/job"
 	local tries=0
-	until echo "$1" | lpr -P"$printer" 2>/dev/null; do
+	# lpr retries on its own for minutes when lpd cannot take the job.
+	until echo "$1" | timeout 5 lpr -P"$printer" 2>/dev/null; do
 		tries=$((tries + 1))
 		[ $tries -lt 20 ] || fail "lpr never got through: $(cat "$work/lpd.log")"
 		sleep 0.5

@@ -9,27 +9,23 @@
 #      unchanged.
 # The tool here is built with its roots under /tmp, so that the user can
 # reach them from any checkout; it runs as the user through setpriv.
-# usage: non_owner.sh <tool built with shared roots> <shared root> <source dir>
-tool=$(realpath "$1") root=$2 source=$(realpath "$3")
+# usage: non_owner.sh <tool built with shared roots> <its admin command> <source dir>
+tool=$(realpath "$1") admin=$(realpath "$2") source=$(realpath "$3")
 . "$source/tests/packaging/lib.sh"
 [ "${CI:-}" != true ] || skip() { fail "$* (CI must run this test)"; }
 [ "$(id -u)" -eq 0 ] || skip "needs root to run the tool as another user"
 command -v setpriv >/dev/null || skip "setpriv (util-linux) is not installed"
+. "$source/tests/packaging/shared_root.sh"
 
 user=65534
-rm -rf "$root"
-at_exit rm -rf "$root"
-mkdir -p "$root/bin" "$root/tmp"
-chmod 755 "$root" "$root/bin"
-chmod 1777 "$root/tmp"
 printer=N$$
-inf=$root/Printers/$printer/inf
+inf=$shared_printers/$printer/inf
 rc=$inf/qz${printer}rc
-mkdir -p "$inf"
-chmod -R 755 "$root/Printers"
+at_exit rm -rf "$shared_printers/$printer" "$shared_tmp/lprng_${printer}_rcname"
+mkdir -p "$inf" "$work/bin"
+chmod -R 755 "$shared_printers/$printer"
 cp "$source/sample/Printers/Sample/inf/qzSamplefunc" "$inf/qz${printer}func"
-cp "$tool" "$root/bin/qzprintconf_$printer"
-chmod 755 "$root/bin/qzprintconf_$printer"
+cp "$tool" "$work/bin/qzprintconf_$printer"
 as_user() { setpriv --reuid=$user --regid=$user --clear-groups -- "$@"; }
 
 # 1. The user's folder, root's read-only settings file.
@@ -37,8 +33,8 @@ cp "$source/sample/Printers/Sample/inf/qzSamplerc" "$rc"
 chmod 444 "$rc"
 chown "$user:$user" "$inf"
 status=0
-as_user "$root/bin/qzprintconf_$printer" -md Thick 2>"$root/err" || status=$?
-expect_eq "user's folder: status ($(cat "$root/err"))" 0 "$status"
+as_user "$work/bin/qzprintconf_$printer" -md Thick 2>"$work/err" || status=$?
+expect_eq "user's folder: status ($(cat "$work/err"))" 0 "$status"
 grep -qx 'MediaType=Thick' "$rc" || fail "user's folder: the option was not set"
 expect_eq "user's folder: owner of the new file" "$user" "$(stat -c %u "$rc")"
 expect_eq "user's folder: files beside it" "qz${printer}func qz${printer}rc" "$(ls "$inf" | xargs)"
@@ -50,8 +46,8 @@ cp "$source/sample/Printers/Sample/inf/qzSamplerc" "$rc"
 chmod 666 "$rc"
 before=$(cat "$rc")
 status=0
-as_user "$root/bin/qzprintconf_$printer" -md Thick 2>"$root/err" || status=$?
+as_user "$work/bin/qzprintconf_$printer" -md Thick 2>"$work/err" || status=$?
 expect_eq "root's folder: status" 1 "$status"
-expect_eq "root's folder: message" "Error: $rc.old :cannot open file !!" "$(cat "$root/err")"
+expect_eq "root's folder: message" "Error: $rc.old :cannot open file !!" "$(cat "$work/err")"
 expect_eq "root's folder: settings file" "$before" "$(cat "$rc")"
 echo "non-owner: refused in a folder they cannot write, file unchanged"
