@@ -52,8 +52,16 @@ TEST_F(AdminTest, AddInstallsTheFilesAndTheInstance)
 	const RunResult added = Admin({"add", fresh_, scratch_ / "func",
 	    scratch_ / "rc"});
 	ASSERT_EQ(added.nStatus, 0) << added.err;
-	EXPECT_EQ(added.out + added.err, "");
 	const std::string instance = bin_ + "/qzprintconf_" + fresh_;
+	EXPECT_EQ(added.out, "section [Fresh] of " + (scratch_ / "rc") +
+	    " renamed to [" + fresh_ + "]\n"
+	    "installed " + FreshInf() + "/qz" + fresh_ + "func\n"
+	    "installed " + FreshInf() + "/qz" + fresh_ + "rc\n"
+	    "created " + instance + "\n");
+	EXPECT_EQ(added.err, "");
+	EXPECT_EQ(ReadFile(FreshInf() + "/qz" + fresh_ + "rc"),
+	    SettingsText(fresh_, {{"MediaType", "Thin"}}));
+	EXPECT_EQ(ModeOf(FreshInf()), 0777u) << "everybody may set options";
 	char szTarget[64] = "";
 	ASSERT_GT(::readlink(instance.c_str(), szTarget, sizeof szTarget - 1), 0);
 	EXPECT_STREQ(szTarget, "qzprintconf");
@@ -150,7 +158,8 @@ TEST_F(AdminTest, BadInputIsRefusedAndChangesNothing)
 		{{"add", Name()}, 3, "qzprintconf-admin: instance already exists: " +
 		    bin_ + "/qzprintconf_" + Name() + "\n"},
 		{{"add", fresh_, scratch_ / "missing", scratch_ / "rc"}, 1,
-		    "Error: " + (scratch_ / "missing") + " :cannot open file !!\n"},
+		    "qzprintconf-admin: cannot read " + (scratch_ / "missing") +
+		    ": No such file or directory\n"},
 		{{"add", fresh_, scratch_ / "func", scratch_ / "badrc"}, 5,
 		    "Error: invalid printer name at rc-file !!\n"},
 		{{"add", fresh_, scratch_ / "func"}, 2, ""},

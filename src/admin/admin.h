@@ -1,38 +1,57 @@
-// qzprintconf-admin: lists, inspects, adds and removes printer instances.
-// It reads printers with the same store as the tool; only "add" and
-// "remove" write anything.
+// qzprintconf-admin: lists, inspects, sets, adds and removes printer
+// instances.  It reads and writes printers with the same store and the same
+// locked, durable rewrite as the tool.
 #ifndef QZ_ADMIN_H
 #define QZ_ADMIN_H
 
 #include <string>
+#include <vector>
 
 namespace qzadmin {
 
-// Exit statuses beyond the store's own (1: file, 5: settings structure).
-constexpr int kStatusUsage = 2;     // bad arguments, printer name or key
+// Exit statuses beyond the store's own (1: file, 5: settings structure;
+// "set" also uses the tool's 11: not permitted and 12: out of bounds).
+constexpr int kStatusUsage = 2;     // bad arguments, printer name, key, value
 constexpr int kStatusConflict = 3;  // instance or files exist / missing
 
-// Where instances live: the folder of this executable, which also holds
-// the generic "qzprintconf".
+// Where things live.  Instances (qzprintconf_<printer> links) go to
+// instanceDir, their completion links to completionDir; the generic
+// executable and its completion are found beside this executable.
 struct Install {
-	std::string binDir;
-	std::string completionDir;  // may not exist
+	std::string binDir;          // holds qzprintconf and this command
+	std::string genericCompletion;
+	std::string instanceDir;
+	std::string completionDir;   // may not exist
 };
 
 // Prints "qzprintconf-admin: <message>" on standard error; returns status.
 int Fail(int nStatus, const std::string &message);
 
 // A printer name the tool can serve whose paths stay under the printers
-// root: 1 to 31 characters, no "/", not "." or "..".
+// root: 1 to 31 printable ASCII characters, no "/", not "." or "..".
 bool IsValidPrinterName(const std::string &name);
+
+struct AddFlags {
+	std::string group;  // the group that may set options; empty: everybody
+};
 
 int ListInstances(const Install &install);
 int AddInstance(const Install &install, const std::string &name,
-    const char *pszFuncFile, const char *pszRcFile);
-int RemoveInstance(const Install &install, const std::string &name);
+    const char *pszFuncFile, const char *pszRcFile, const AddFlags &flags);
+int RemoveInstance(const Install &install, const std::string &name,
+    bool bPurge);
 
-int ShowPrinter(const std::string &name);
-int GetValue(const std::string &name, const std::string &key);
+int ShowPrinter(const std::string &name, bool bJson);
+int GetValues(const std::string &name, const std::vector<std::string> &keys);
+int ListKeys(const std::string &name);
+int ListValues(const std::string &name, const std::string &keyOrOption);
+
+struct SetFlags {
+	bool bCheck = false;  // check and report, write nothing
+	bool bJson = false;
+};
+int SetOptions(const std::string &name, const std::vector<std::string> &pairs,
+    const SetFlags &flags);
 
 } // namespace qzadmin
 

@@ -1,23 +1,33 @@
-// "show" and "get": a printer's options as the tool sees them, read with
-// the store from the printer's capability and settings files.
+// "show", "get", "keys" and "values": a printer's options as the tool sees
+// them, read with the store from the printer's capability and settings
+// files.  Nothing here writes.
 #include "admin.h"
 
+#include "admin_files.h"
+#include "option_rows.h"
 #include "printer_files.h"
+#include "quoting.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace qzadmin {
 namespace {
 
-// Loads the printer's two files into the store; returns a status.
-int LoadNamedPrinter(const std::string &name, std::string *pRcPath)
+// The printer's files and what its queue reads.
+struct Loaded {
+	std::string settings;  // the printer's own settings file
+	std::string queue;     // the settings file its queue reads
+};
+
+int LoadNamedPrinter(const std::string &name, Loaded *pLoaded)
 {
 	PrinterFiles files{};
 	const int nStatus = LoadPrinter(name, nullptr, nullptr, &g_RcInfo,
 	    &files);
-	*pRcPath = files.szDefaultRc;
+	pLoaded->settings = files.szDefaultRc;
+	if (nStatus == 0)
+		pLoaded->queue = QueueSettingsPath(name, pLoaded->settings);
 	return nStatus;
 }
 
@@ -36,51 +46,132 @@ std::string ChoiceLine(const ParamInfo &param)
 	return line;
 }
 
-} // namespace
-
-int ShowPrinter(const std::string &name)
+void PrintWarnings(const std::string &name, const Loaded &loaded)
 {
-	std::string rcPath;
-	const int nStatus = LoadNamedPrinter(name, &rcPath);
-	if (nStatus != 0)
-		return nStatus;
-	std::printf("Printer: %s\nSettings file: %s\nSection: %s\n", name.c_str(),
-	    rcPath.c_str(), g_RcInfo.szSection);
+	if (loaded.queue != loaded.settings)
+		std::printf("Warning: the queue reads %s, not the printer's own "
+		    "settings file\n", Printable(loaded.queue).c_str());
+	if (name != g_RcInfo.szSection)
+		std::printf("Warning: the settings file's section is [%s], not "
+		    "[%s]\n", Printable(g_RcInfo.szSection).c_str(), name.c_str());
+}
+
+std::string JsonOption(int nRow)
+{
+	const ParamInfo &param = g_RcInfo.pParams[nRow];
+	std::string json = "{\"key\": " + JsonString(param.pszKey) +
+	    ", \"option\": " + (param.pszOption != nullptr ?
+		JsonString(param.pszOption) : "null") +
+	    ", \"kind\": " + JsonString(KindName(nRow)) + ", \"value\": ";
+	if (IsNumberRow(nRow))
+		return json + std::to_string(param.nValue) + ", \"min\": " +
+		    std::to_string(param.nMin) + ", \"max\": " +
+		    std::to_string(param.nMax) + "}";
+	const std::string value = CurrentValue(nRow);
+	json += (value.empty() ? "null" : JsonString(value)) + ", \"choices\": [";
+	for (int i = 0; i < param.nItemCount; ++i)
+		json += std::string(i == 0 ? "" : ", ") + "{\"word\": " +
+		    JsonString(param.ppszValue[i]) + ", \"label\": " +
+		    JsonString(param.ppszLabel[i]) + ", \"permitted\": " +
+		    (param.nEnable[i] == 1 ? "true" : "false") + "}";
+	return json + "]}";
+}
+
+void PrintJson(const std::string &name, const Loaded &loaded)
+{
+	std::printf("{\"printer\": %s, \"settings_file\": %s, \"section\": %s, "
+	    "\"queue_settings_file\": %s, \"options\": [", JsonString(name).c_str(),
+	    JsonString(loaded.settings).c_str(),
+	    JsonString(g_RcInfo.szSection).c_str(),
+	    JsonString(loaded.queue).c_str());
+	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow)
+		std::printf("%s%s", nRow == 0 ? "" : ", ", JsonOption(nRow).c_str());
+	std::printf("]}\n");
+}
+
+void PrintPlain(const std::string &name, const Loaded &loaded)
+{
+	std::printf("Printer: %s\nSettings file: %s\nQueue reads: %s\n"
+	    "Section: %s\n", name.c_str(), loaded.settings.c_str(),
+	    Printable(loaded.queue).c_str(), Printable(g_RcInfo.szSection).c_str());
+	PrintWarnings(name, loaded);
 	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow) {
 		const ParamInfo &param = g_RcInfo.pParams[nRow];
 		std::string head = param.pszKey;
 		if (param.pszOption != nullptr)
 			head += std::string(" (") + param.pszOption + ")";
-		if (GetParamType(nRow, &g_RcInfo) == PARAM_TYPE_RANGE)
+		if (IsNumberRow(nRow))
 			std::printf("%s: %d..%d, current %d\n", head.c_str(),
 			    param.nMin, param.nMax, param.nValue);
 		else
 			std::printf("%s:%s\n", head.c_str(), ChoiceLine(param).c_str());
 	}
+}
+
+} // namespace
+
+int ShowPrinter(const std::string &name, bool bJson)
+{
+	Loaded loaded;
+	const int nStatus = LoadNamedPrinter(name, &loaded);
+	if (nStatus != 0)
+		return nStatus;
+	if (bJson)
+		PrintJson(name, loaded);
+	else
+		PrintPlain(name, loaded);
 	return 0;
 }
 
-int GetValue(const std::string &name, const std::string &key)
+int GetValues(const std::string &name, const std::vector<std::string> &keys)
 {
-	std::string rcPath;
-	const int nStatus = LoadNamedPrinter(name, &rcPath);
+	Loaded loaded;
+	const int nStatus = LoadNamedPrinter(name, &loaded);
+	if (nStatus != 0)
+		return nStatus;
+	std::string out;
+	for (const std::string &key : keys) {
+		int nRow = -1;
+		for (int n = 0; n < g_RcInfo.nParamCount && nRow < 0; ++n) {
+			if (key == g_RcInfo.pParams[n].pszKey)
+				nRow = n;
+		}
+		if (nRow < 0)
+			return Fail(kStatusUsage, "unknown key: " + Printable(key));
+		const std::string value = CurrentValue(nRow);
+		if (value.empty())
+			return Fail(1, "no value selected for " + key);
+		out += value + "\n";
+	}
+	std::fputs(out.c_str(), stdout);
+	return 0;
+}
+
+int ListKeys(const std::string &name)
+{
+	Loaded loaded;
+	const int nStatus = LoadNamedPrinter(name, &loaded);
 	if (nStatus != 0)
 		return nStatus;
 	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow) {
-		const ParamInfo &param = g_RcInfo.pParams[nRow];
-		if (key != param.pszKey)
-			continue;
-		if (GetParamType(nRow, &g_RcInfo) == PARAM_TYPE_RANGE) {
-			std::printf("%d\n", param.nValue);
-			return 0;
-		}
-		const char *pszWord = GetParamValueString(param.pszKey, &g_RcInfo);
-		if (pszWord == nullptr)
-			return Fail(1, "no value selected for " + key);
-		std::printf("%s\n", pszWord);
-		return 0;
+		if (g_RcInfo.pParams[nRow].pszOption != nullptr)
+			std::printf("%s\n", g_RcInfo.pParams[nRow].pszKey);
 	}
-	return Fail(kStatusUsage, "unknown key: " + key);
+	return 0;
+}
+
+int ListValues(const std::string &name, const std::string &keyOrOption)
+{
+	Loaded loaded;
+	const int nStatus = LoadNamedPrinter(name, &loaded);
+	if (nStatus != 0)
+		return nStatus;
+	const int nRow = FindRow(keyOrOption);
+	if (nRow < 0)
+		return Fail(kStatusUsage, "unknown key: " + Printable(keyOrOption));
+	for (const std::string &word : PermittedWords(nRow))
+		std::printf("%s\n", word.c_str());
+	return 0;
 }
 
 } // namespace qzadmin

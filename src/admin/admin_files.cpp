@@ -1,0 +1,64 @@
+// Reading small files whole, and what a print queue reads.
+#include "admin_files.h"
+
+#include "regular_file.h"
+#include "tool_paths.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qzadmin {
+
+int ReadSmallFile(const std::string &path, std::size_t nMax,
+    std::string *pText, std::string *pWhy)
+{
+	qz::UniqueFd fd = qz::OpenRegularFile(path.c_str(), O_RDONLY);
+	if (!fd.IsOpen()) {
+		*pWhy = errno == EINVAL ? "not a regular file" : std::strerror(errno);
+		return -1;
+	}
+	struct stat info;
+	if (::fstat(fd.Get(), &info) != 0 ||
+	    static_cast<unsigned long long>(info.st_size) > nMax) {
+		*pWhy = "larger than " + std::to_string(nMax / 1024) + " KiB";
+		return -1;
+	}
+	pText->clear();
+	char aBuffer[8192];
+	for (;;) {
+		const ssize_t n = ::read(fd.Get(), aBuffer, sizeof aBuffer);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n < 0) {
+			*pWhy = std::strerror(errno);
+			return -1;
+		}
+		if (n == 0)
+			return 0;
+		pText->append(aBuffer, static_cast<std::size_t>(n));
+		if (pText->size() > nMax) {  // grew while we read it
+			*pWhy = "larger than " + std::to_string(nMax / 1024) + " KiB";
+			return -1;
+		}
+	}
+}
+
+std::string QueueSettingsPath(const std::string &printer,
+    const std::string &ownSettings)
+{
+	char szRcname[qz::kPathSize];
+	std::string named, why;
+	if (!qz::BuildRcnamePath(printer.c_str(), szRcname) ||
+	    ReadSmallFile(szRcname, qz::kPathSize, &named, &why) != 0 ||
+	    named.empty())
+		return ownSettings;
+	struct stat info;
+	if (::stat(named.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+		return ownSettings;
+	return named;
+}
+
+} // namespace qzadmin

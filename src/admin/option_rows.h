@@ -1,0 +1,44 @@
+// The rows of a loaded printer as the admin command names and checks them:
+// by key (MediaType) or option word (md, -md), with the tool's own checks.
+#ifndef QZADMIN_OPTION_ROWS_H
+#define QZADMIN_OPTION_ROWS_H
+
+#include "qzfiletool.h"
+
+#include <string>
+#include <vector>
+
+namespace qzadmin {
+
+// The row named by a key or an option word (with or without its dash), or
+// -1.
+int FindRow(const std::string &name);
+
+// "list", "range", "fixed" or "none", after GetParamType().
+const char *KindName(int nRow);
+
+bool IsNumberRow(int nRow);
+
+// The current value as text: the selected value word (empty when none is
+// validly selected) or the number.
+std::string CurrentValue(int nRow);
+
+// The value words the capability file permits, in table order.
+std::vector<std::string> PermittedWords(int nRow);
+
+// What setting a row to a value would do, checked as the tool checks a
+// pair: nStatus 0 (nIndex or nValue to take), or the tool's status
+// (ERR_INVALID_OPTION, ERR_PROHIBITED, ERR_OUT_OF_RANGE) with a message
+// that names the key, the value and what is permitted.
+struct Verdict {
+	int nStatus = 0;
+	std::string message;
+};
+Verdict CheckValue(int nRow, const std::string &value);
+
+// Sets a row to a value that CheckValue() accepted.
+void ApplyValue(int nRow, const std::string &value);
+
+} // namespace qzadmin
+
+#endif

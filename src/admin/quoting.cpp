@@ -1,0 +1,78 @@
+// Making user and file text safe to print.
+#include "quoting.h"
+
+#include <cstdio>
+
+namespace qzadmin {
+namespace {
+
+constexpr std::size_t kPrintableMax = 200;
+
+std::string Hex(const char *pszFormat, unsigned char c)
+{
+	char szCode[8];
+	std::snprintf(szCode, sizeof szCode, pszFormat, c);
+	return szCode;
+}
+
+// Length of the valid UTF-8 sequence at text[i], or 0.
+std::size_t Utf8Length(const std::string &text, std::size_t i)
+{
+	const auto c = static_cast<unsigned char>(text[i]);
+	std::size_t nLength = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 ? 3 :
+	    c >= 0xc2 && c < 0xe0 ? 2 : 0;
+	if (nLength == 0 || i + nLength > text.size())
+		return 0;
+	for (std::size_t k = 1; k < nLength; ++k) {
+		if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80)
+			return 0;
+	}
+	return nLength;
+}
+
+} // namespace
+
+std::string Printable(const std::string &text)
+{
+	std::string out;
+	for (std::size_t i = 0; i < text.size() && out.size() < kPrintableMax;
+	     ++i) {
+		const auto c = static_cast<unsigned char>(text[i]);
+		if (c < 0x20 || c > 0x7e || c == '\\')
+			out += Hex("\\x%02x", c);
+		else
+			out += static_cast<char>(c);
+	}
+	if (out.size() >= kPrintableMax)
+		out += "...";
+	return out;
+}
+
+std::string Quoted(const std::string &text)
+{
+	return "'" + Printable(text) + "'";
+}
+
+std::string JsonString(const std::string &text)
+{
+	std::string out = "\"";
+	for (std::size_t i = 0; i < text.size(); ++i) {
+		const auto c = static_cast<unsigned char>(text[i]);
+		if (c == '"' || c == '\\') {
+			out += '\\';
+			out += static_cast<char>(c);
+		} else if (c < 0x20 || c == 0x7f) {
+			out += Hex("\\u%04x", c);
+		} else if (c < 0x80) {
+			out += static_cast<char>(c);
+		} else if (const std::size_t n = Utf8Length(text, i); n > 0) {
+			out.append(text, i, n);
+			i += n - 1;
+		} else {
+			out += Hex("\\u%04x", c);
+		}
+	}
+	return out + "\"";
+}
+
+} // namespace qzadmin
