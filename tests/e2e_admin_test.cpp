@@ -1,51 +1,12 @@
 // qzprintconf-admin: instances are added, listed, shown and removed; bad
 // input changes nothing.
-#include "printer_fixture.h"
+#include "admin_fixture.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace qztest {
 namespace {
-
-class AdminTest : public PrinterTest {
-protected:
-	void SetUp() override
-	{
-		PrinterTest::SetUp();
-		bin_ = scratch_ / "bin";
-		completions_ = scratch_ / "share/bash-completion/completions";
-		MakeDirs(bin_);
-		MakeDirs(completions_);
-		WriteFile(completions_ + "/qzprintconf", "# completion\n");
-		Copy(QZ_TEST_TOOL, bin_ + "/qzprintconf");
-		Copy(QZ_TEST_ADMIN, bin_ + "/qzprintconf-admin");
-		fresh_ = Name() + "n";
-		WriteFile(scratch_ / "func", kSampleFunc);
-		WriteFile(scratch_ / "rc", "[Fresh]\nMediaType=Thin\n");
-	}
-	void TearDown() override
-	{
-		RemoveTree(std::string(QZ_TEST_PRINTERS_ROOT) + "/" + fresh_);
-		PrinterTest::TearDown();
-	}
-	static void Copy(const std::string &from, const std::string &to)
-	{
-		WriteFile(to, ReadFile(from));
-		::chmod(to.c_str(), 0755);
-	}
-	RunResult Admin(const std::vector<std::string> &args) const
-	{
-		return RunProgram(bin_ + "/qzprintconf-admin", "qzprintconf-admin",
-		    args);
-	}
-	std::string FreshInf() const
-	{
-		return std::string(QZ_TEST_PRINTERS_ROOT) + "/" + fresh_ + "/inf";
-	}
-
-	std::string bin_, completions_, fresh_;
-};
 
 TEST_F(AdminTest, AddInstallsTheFilesAndTheInstance)
 {

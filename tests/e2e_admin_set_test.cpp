@@ -1,0 +1,226 @@
+// qzprintconf-admin set, show --json, get with several keys, and add's
+// checks: what scripts and configuration management rely on.
+#include "admin_fixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qztest {
+namespace {
+
+class AdminSetTest : public AdminTest {
+protected:
+	// Inode and modification time: whether anything replaced the file.
+	static std::pair<ino_t, long> Stamp(const std::string &path)
+	{
+		struct stat info {};
+		if (::lstat(path.c_str(), &info) != 0)
+			return {0, 0};
+		return {info.st_ino, info.st_mtim.tv_nsec + info.st_mtim.tv_sec};
+	}
+};
+
+TEST_F(AdminSetTest, SetsByKeyOrOptionWordAndSaysWhatChanged)
+{
+	const RunResult set = Admin({"set", Name(), "MediaType=Thick", "pt=Letter",
+	    "Copies=7", "Duplex=None"});
+	ASSERT_EQ(set.nStatus, 0) << set.err;
+	EXPECT_EQ(set.out, "MediaType: Plain -> Thick\nPageSize: A4 -> Letter\n"
+	    "Copies: 1 -> 7\n");
+	EXPECT_EQ(set.err, "");
+	EXPECT_EQ(ReadFile(RcPath()), SettingsText(Name(), {{"MediaType", "Thick"},
+	    {"PageSize", "Letter"}, {"Copies", "7"}}));
+	EXPECT_EQ(ModeOf(RcPath()), 0666u);
+	EXPECT_EQ(ReadFile(RcnamePath()), RcPath()) << "the queue reads it";
+	const std::vector<std::string> files{"qz" + Name() + "func",
+	    "qz" + Name() + "rc"};
+	EXPECT_EQ(ListDir(InfDir()), files);
+}
+
+TEST_F(AdminSetTest, NothingIsWrittenWhenNothingChangesOrOnCheck)
+{
+	const auto before = Stamp(RcPath());
+	struct Case {
+		const char *pszName;
+		std::vector<std::string> args;
+		std::string out;
+	};
+	const Case kCases[] = {
+		{"same values", {"set", Name(), "MediaType=Plain", "Copies=1"},
+		    "no change\n"},
+		{"check", {"set", Name(), "--check", "MediaType=Thick"},
+		    "MediaType: Plain -> Thick\n"},
+		{"check, JSON", {"set", "--check", "--json", Name(), "md=Thick",
+		    "copies=12"}, "{\"changed\": true, \"changes\": [{\"key\": "
+		    "\"MediaType\", \"old\": \"Plain\", \"new\": \"Thick\"}, "
+		    "{\"key\": \"Copies\", \"old\": \"1\", \"new\": \"12\"}]}\n"},
+		{"JSON, no change", {"set", Name(), "--json", "Duplex=None"},
+		    "{\"changed\": false, \"changes\": []}\n"},
+		{"repeated key: the last wins", {"set", Name(), "MediaType=Thick",
+		    "MediaType=Plain"}, "no change\n"},
+	};
+	for (const Case &c : kCases) {
+		const RunResult result = Admin(c.args);
+		EXPECT_EQ(result.nStatus, 0) << c.pszName << ": " << result.err;
+		EXPECT_EQ(result.out, c.out) << c.pszName;
+		EXPECT_EQ(Stamp(RcPath()), before) << c.pszName;
+		EXPECT_FALSE(Exists(RcnamePath())) << c.pszName;
+	}
+}
+
+TEST_F(AdminSetTest, RefusedPairsNameKeyValueAndWhatIsPermitted)
+{
+	const std::string before = ReadFile(RcPath());
+	struct Case {
+		std::vector<std::string> pairs;
+		int nStatus;
+		std::string err;
+	};
+	const std::string kMedia = "permitted: Plain Thin Thick Recycled Label";
+	const Case kCases[] = {
+		{{"MediaType=thick"}, 2, "MediaType: 'thick' is not permitted; " + kMedia},
+		{{"MediaType=Glossy"}, 11, "MediaType: 'Glossy' is not permitted; " +
+		    kMedia},
+		{{"Copies=1000"}, 12, "Copies: 1000 is outside 1..999"},
+		{{"Copies=abc"}, 2, "Copies: 'abc' is not a number"},
+		{{"Copies=12abc"}, 2, "Copies: '12abc' is not a number"},
+		{{"Copies="}, 2, "Copies: '' is not a number"},
+		{{"RedKey=1"}, 12, "RedKey: 1 is outside 0..0"},
+		{{"Language=canada"}, 2, "Language cannot be set"},
+		{{"mediatype=Thick"}, 2, "unknown key: 'mediatype'"},
+		{{"=Thick"}, 2, "unknown key: ''"},
+		{{"MediaType"}, 2, "expected KEY=VALUE: 'MediaType'"},
+		{{"Media/Type=x"}, 2, "unknown key: 'Media/Type'"},
+		{{"MediaType=Thick=Thin"}, 2, "MediaType: 'Thick=Thin' is not "
+		    "permitted; " + kMedia},
+		{{"MediaType=Th\x1b[2Jick"}, 2, "MediaType: 'Th\\x1b[2Jick' is not "
+		    "permitted; " + kMedia},
+		{{std::string(300, 'K') + "=1"}, 2, "unknown key: '" +
+		    std::string(200, 'K') + "...'"},
+		{{"MediaType=Thick", "Copies=0"}, 12, "Copies: 0 is outside 1..999"},
+	};
+	for (const Case &c : kCases) {
+		std::vector<std::string> args{"set", Name()};
+		args.insert(args.end(), c.pairs.begin(), c.pairs.end());
+		const RunResult result = Admin(args);
+		EXPECT_EQ(result.nStatus, c.nStatus) << c.err;
+		EXPECT_EQ(result.err, "qzprintconf-admin: " + c.err + "\n");
+		EXPECT_EQ(result.out, "") << c.err;
+		EXPECT_EQ(ReadFile(RcPath()), before) << c.err;
+		EXPECT_FALSE(Exists(RcnamePath())) << c.err;
+	}
+}
+
+TEST_F(AdminSetTest, ShowJsonGivesEveryOptionEscaped)
+{
+	// A section name with a quote, a backslash and a control character.
+	std::string rc = DefaultSettings("Q\"\\\x01z");
+	rc.replace(rc.find("Copies=1"), 8, "Copies=3");
+	WriteFile(RcPath(), rc);
+	const RunResult shown = Admin({"show", Name(), "--json"});
+	ASSERT_EQ(shown.nStatus, 0) << shown.err;
+	const std::string expected[] = {
+		"{\"printer\": \"" + Name() + "\", \"settings_file\": \"" + RcPath() +
+		    "\", \"section\": \"Q\\\"\\\\\\u0001z\", \"queue_settings_file\": \"" +
+		    RcPath() + "\", \"options\": [",
+		"{\"key\": \"MediaType\", \"option\": \"-md\", \"kind\": \"list\", "
+		"\"value\": \"Plain\", \"choices\": [{\"word\": \"Plain\", \"label\": "
+		"\"Plain Paper\", \"permitted\": true}, {\"word\": \"Thin\"",
+		"{\"word\": \"Thicker\", \"label\": \"Thicker Paper\", \"permitted\": "
+		"false}",
+		"{\"key\": \"Copies\", \"option\": \"-copies\", \"kind\": \"range\", "
+		"\"value\": 3, \"min\": 1, \"max\": 999}",
+		"{\"key\": \"QZSkipBlank\", \"option\": \"-sb\", \"kind\": \"none\"",
+		"{\"key\": \"Language\", \"option\": null, \"kind\": \"fixed\", "
+		"\"value\": \"us\"",
+	};
+	for (const std::string &part : expected)
+		EXPECT_NE(shown.out.find(part), std::string::npos) << part;
+	EXPECT_EQ(shown.out.back(), '\n');
+	EXPECT_EQ(shown.out.find('\x01'), std::string::npos);
+}
+
+TEST_F(AdminSetTest, ShowSaysWhatTheQueueReads)
+{
+	const std::string other = scratch_ / "other.rc";
+	WriteFile(other, DefaultSettings("Elsewhere"));
+	ASSERT_EQ(Run({"-rcfile", other, "-md", "Thin"}).nStatus, 0);
+	const RunResult shown = Admin({"show", Name()});
+	ASSERT_EQ(shown.nStatus, 0) << shown.err;
+	EXPECT_NE(shown.out.find("Queue reads: " + other + "\n"), std::string::npos);
+	EXPECT_NE(shown.out.find("Warning: the queue reads " + other +
+	    ", not the printer's own settings file\n"), std::string::npos);
+
+	// A FIFO named in the rcname file is never opened: the queue falls back.
+	const std::string fifo = scratch_ / "fifo";
+	ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+	WriteFile(RcnamePath(), fifo);
+	WriteFile(RcPath(), DefaultSettings("Other"));
+	const RunResult fallback = Admin({"show", Name()});
+	EXPECT_NE(fallback.out.find("Queue reads: " + RcPath() + "\n"),
+	    std::string::npos);
+	EXPECT_NE(fallback.out.find("Warning: the settings file's section is "
+	    "[Other], not [" + Name() + "]\n"), std::string::npos);
+}
+
+TEST_F(AdminSetTest, GetTakesSeveralKeys)
+{
+	const RunResult got = Admin({"get", Name(), "Copies", "MediaType",
+	    "Language"});
+	EXPECT_EQ(got.nStatus, 0);
+	EXPECT_EQ(got.out, "1\nPlain\nus\n");
+	const RunResult bad = Admin({"get", Name(), "Copies", "Bogus"});
+	EXPECT_EQ(bad.nStatus, 2);
+	EXPECT_EQ(bad.out, "");
+	EXPECT_EQ(bad.err, "qzprintconf-admin: unknown key: Bogus\n");
+}
+
+TEST_F(AdminSetTest, AddRefusesWhatIsNotAPrinterFile)
+{
+	WriteFile(scratch_ / "huge", std::string(2 << 20, '#'));
+	WriteFile(scratch_ / "noise", std::string("\x7f" "ELF\x02\x01\x01\0\0", 9));
+	const std::string kNotCapability = " is not a capability file: it has no "
+	    "[SelectionItem] section with a known key (were the two files given "
+	    "in the wrong order?)\n";
+	struct Case {
+		const char *pszName;
+		std::string func, rc;
+		int nStatus;
+		std::string err;
+	};
+	const Case kCases[] = {
+		{"swapped", scratch_ / "rc", scratch_ / "func", 2,
+		    "qzprintconf-admin: " + (scratch_ / "rc") + kNotCapability},
+		{"binary", scratch_ / "noise", scratch_ / "rc", 2,
+		    "qzprintconf-admin: " + (scratch_ / "noise") + kNotCapability},
+		{"oversized", scratch_ / "huge", scratch_ / "rc", 1,
+		    "qzprintconf-admin: cannot read " + (scratch_ / "huge") +
+		    ": larger than 1024 KiB\n"},
+		{"a folder", scratch_.Path(), scratch_ / "rc", 1,
+		    "qzprintconf-admin: cannot read " + scratch_.Path() +
+		    ": not a regular file\n"},
+	};
+	for (const Case &c : kCases) {
+		const RunResult result = Admin({"add", fresh_, c.func, c.rc});
+		EXPECT_EQ(result.nStatus, c.nStatus) << c.pszName;
+		EXPECT_EQ(result.err, c.err) << c.pszName;
+		EXPECT_FALSE(Exists(std::string(QZ_TEST_PRINTERS_ROOT) + "/" + fresh_))
+		    << c.pszName;
+		EXPECT_FALSE(Exists(bin_ + "/qzprintconf_" + fresh_)) << c.pszName;
+	}
+}
+
+TEST_F(AdminSetTest, RemovePurgeTakesThePrinterFilesToo)
+{
+	ASSERT_EQ(Admin({"add", fresh_, scratch_ / "func", scratch_ / "rc"}).nStatus,
+	    0);
+	const RunResult removed = Admin({"remove", fresh_, "--purge"});
+	EXPECT_EQ(removed.nStatus, 0) << removed.err;
+	EXPECT_FALSE(Exists(bin_ + "/qzprintconf_" + fresh_));
+	EXPECT_FALSE(Exists(std::string(QZ_TEST_PRINTERS_ROOT) + "/" + fresh_));
+	EXPECT_EQ(Admin({"add", fresh_, scratch_ / "func", scratch_ / "rc"}).nStatus,
+	    0) << "the printer can be added again";
+}
+
+} // namespace
+} // namespace qztest
