@@ -31,7 +31,8 @@ fi
 
 . "$source/tests/packaging/shared_root.sh"
 printer=Lpr$$
-at_exit rm -rf "$shared_printers/$printer" "$shared_tmp/lprng_${printer}_rcname"
+at_exit rm -rf "$shared_printers/$printer" "$shared_tmp/lprng_${printer}_rcname" \
+	"$shared_instances/qzprintconf_$printer"
 
 # Install the tool, the filter and the printer the way an administrator
 # would.
@@ -42,7 +43,7 @@ cp "$source/examples/qz-lprng-filter" "$work/bin/"
 sample=$source/sample/Printers/Sample/inf
 "$work/bin/qzprintconf-admin" add "$printer" "$sample/qzSamplefunc" "$sample/qzSamplerc" >/dev/null ||
 	fail "admin add"
-set_options() { "$work/bin/qzprintconf_$printer" "$@" || fail "setting $*"; }
+set_options() { "$shared_instances/qzprintconf_$printer" "$@" || fail "setting $*"; }
 
 cat > "$work/printcap" <<PRINTCAP
 $printer:lp=$work/out/job

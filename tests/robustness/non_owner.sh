@@ -6,7 +6,11 @@
 #      the path until the new one is complete;
 #   2. the folder is root's and not writable to them: the run ends with
 #      status 1 and a message that names the settings file, which is
-#      unchanged.
+#      unchanged;
+#   3. a printer that "qzprintconf-admin add" installed: the user sets
+#      options with the tool and with "qzprintconf-admin set"; added with
+#      --group, only the group's members can, and "set" says why the others
+#      cannot.
 # The tool here is built with its roots under /tmp, so that the user can
 # reach them from any checkout; it runs as the user through setpriv.
 # usage: non_owner.sh <tool built with shared roots> <its admin command> <source dir>
@@ -21,7 +25,11 @@ user=65534
 printer=N$$
 inf=$shared_printers/$printer/inf
 rc=$inf/qz${printer}rc
-at_exit rm -rf "$shared_printers/$printer" "$shared_tmp/lprng_${printer}_rcname"
+added=A$$ grouped=G$$
+at_exit rm -rf "$shared_printers/$printer" "$shared_tmp/lprng_${printer}_rcname" \
+	"$shared_printers/$added" "$shared_tmp/lprng_${added}_rcname" \
+	"$shared_instances/qzprintconf_$added" "$shared_printers/$grouped" \
+	"$shared_instances/qzprintconf_$grouped"
 mkdir -p "$inf" "$work/bin"
 chmod -R 755 "$shared_printers/$printer"
 cp "$source/sample/Printers/Sample/inf/qzSamplefunc" "$inf/qz${printer}func"
@@ -51,3 +59,33 @@ expect_eq "root's folder: status" 1 "$status"
 expect_eq "root's folder: message" "Error: $rc.old :cannot open file !!" "$(cat "$work/err")"
 expect_eq "root's folder: settings file" "$before" "$(cat "$rc")"
 echo "non-owner: refused in a folder they cannot write, file unchanged"
+
+# 3. Printers installed by the admin command.
+cp "$tool" "$work/bin/qzprintconf"
+cp "$admin" "$work/bin/qzprintconf-admin"
+chmod 755 "$work/bin"/*
+sample=$source/sample/Printers/Sample/inf
+"$work/bin/qzprintconf-admin" add "$added" "$sample/qzSamplefunc" "$sample/qzSamplerc" >/dev/null ||
+	fail "admin add"
+status=0
+as_user "$shared_instances/qzprintconf_$added" -md Thin 2>"$work/err" || status=$?
+expect_eq "added printer, the tool: status ($(cat "$work/err"))" 0 "$status"
+status=0
+out=$(as_user "$work/bin/qzprintconf-admin" set "$added" Copies=4 2>"$work/err") || status=$?
+expect_eq "added printer, admin set: status ($(cat "$work/err"))" 0 "$status"
+expect_eq "added printer, admin set: report" "Copies: 1 -> 4" "$out"
+expect_eq "added printer, both values" "Thin 4" \
+	"$("$work/bin/qzprintconf-admin" get "$added" MediaType Copies | xargs)"
+
+"$work/bin/qzprintconf-admin" add "$grouped" --group root "$sample/qzSamplefunc" \
+	"$sample/qzSamplerc" >/dev/null || fail "admin add --group"
+expect_eq "--group: folder" "root 2775" "$(stat -c '%G %a' "$shared_printers/$grouped/inf")"
+status=0
+as_user "$work/bin/qzprintconf-admin" set "$grouped" Copies=4 2>"$work/err" || status=$?
+expect_eq "--group, not a member: status" 1 "$status"
+expect_eq "--group, not a member: message" "qzprintconf-admin: cannot set options: the folder $shared_printers/$grouped/inf of the settings file is not writable for this user (Permission denied)" "$(cat "$work/err")"
+status=0
+setpriv --reuid=$user --regid=$user --groups=0 -- "$work/bin/qzprintconf-admin" set "$grouped" Copies=5 \
+	>/dev/null 2>"$work/err" || status=$?
+expect_eq "--group, a member: status ($(cat "$work/err"))" 0 "$status"
+echo "non-owner: set options of added printers with the tool and the admin command; --group keeps others out"
