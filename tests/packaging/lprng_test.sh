@@ -101,4 +101,18 @@ expect_eq "second job" "@QZ MediaType=Label
 @QZ PageSize=A5
 @QZ Copies=12
 second job" "$(print_job "second job")"
-echo "LPRng queue: ok"
+# Hostile rcname files: raw text, then a FIFO.  The filter falls back to the
+# printer's own settings file and the jobs still print.
+rcname=$shared_tmp/lprng_${printer}_rcname
+printf '@PJL ENTER LANGUAGE\n/etc/shadow' > "$rcname"
+expect_eq "raw text rcname file" "@QZ MediaType=Label
+@QZ PageSize=A5
+@QZ Copies=12
+third job" "$(print_job "third job")"
+rm -f "$rcname"
+mkfifo -m 666 "$rcname"
+expect_eq "FIFO rcname file" "@QZ MediaType=Label
+@QZ PageSize=A5
+@QZ Copies=12
+fourth job" "$(print_job "fourth job")"
+echo "LPRng queue: 4 jobs printed, 2 with hostile rcname files"
