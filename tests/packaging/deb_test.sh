@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the .deb, checks its metadata and contents, runs lintian when it is
-# there, and installs and removes it with dpkg in a private root.
+# there, and installs, removes and purges it with dpkg in a private root,
+# with printer instances present: removal leaves nothing dangling.
 # usage: deb_test.sh <build dir> <source dir>
 build=$1 source=$2
 . "$source/tests/packaging/lib.sh"
@@ -17,6 +18,8 @@ dpkg-deb -f "$deb" Depends | grep -q "libc6" || fail "no libc6 dependency"
 contents=$(dpkg-deb -c "$deb" | awk '{print $2, $6}')
 for file in ./usr/bin/qzprintconf ./usr/bin/qzprintconf-admin \
 	./usr/share/man/man1/qzprintconf.1.gz ./usr/include/qzfiletool.h \
+	./usr/share/bash-completion/completions/qzprintconf-admin \
+	./usr/share/qzprintconf/ansible/library/qzprintconf_options.py \
 	./usr/share/doc/qzprintconf/copyright; do
 	grep -q " $file\$" <<<"$contents" || fail "not in the package: $file"
 done
@@ -32,19 +35,35 @@ else
 	echo "lintian is not installed: package not linted"
 fi
 
-# dpkg with a root of its own: the machine's packages are not touched.
+# dpkg with a root of its own: the machine's packages are not touched.  The
+# maintainer scripts run outside a chroot, on DPKG_ROOT, as they are meant
+# to.
 root=$work/root
 mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
 touch "$root/var/lib/dpkg/status"
 dpkg_root() {  # quiet unless it fails
 	local output
 	output=$(dpkg --root="$root" --force-not-root --force-depends \
-		--log=/dev/null "$@" 2>&1) || { echo "$output" >&2; return 1; }
+		--force-script-chrootless --log=/dev/null "$@" 2>&1) ||
+		{ echo "$output" >&2; return 1; }
 }
-dpkg_root -i "$deb" || fail "dpkg -i failed"
-[ -x "$root/usr/bin/qzprintconf" ] || fail "tool not installed by dpkg"
-expect_eq "installed tool" "No printer!" "$("$root/usr/bin/qzprintconf" || true)"
-dpkg_root -r qzprintconf || fail "dpkg -r failed"
-left=$(find "$root/usr" -type f 2>/dev/null || true)
-[ -z "$left" ] || fail "left after removal: $left"
-echo "package: ok"
+# instances: what "qzprintconf-admin add" leaves, and a foreign link
+instances() {
+	local bin=$root/usr/local/bin completions=$root/usr/local/share/bash-completion/completions
+	mkdir -p "$bin" "$completions"
+	ln -sfn /usr/bin/qzprintconf "$bin/qzprintconf_Office"
+	ln -sfn /usr/share/bash-completion/completions/qzprintconf "$completions/qzprintconf_Office"
+	ln -sfn /opt/elsewhere/tool "$bin/qzprintconf_Foreign"
+}
+for action in -r -P; do
+	dpkg_root -i "$deb" || fail "dpkg -i failed"
+	[ -x "$root/usr/bin/qzprintconf" ] || fail "tool not installed by dpkg"
+	expect_eq "installed tool" "No printer!" "$("$root/usr/bin/qzprintconf" || true)"
+	instances
+	dpkg_root "$action" qzprintconf || fail "dpkg $action failed"
+	left=$(find "$root/usr" ! -type d ! -name qzprintconf_Foreign 2>/dev/null || true)
+	[ -z "$left" ] || fail "left after dpkg $action: $left"
+	[ -L "$root/usr/local/bin/qzprintconf_Foreign" ] ||
+		fail "dpkg $action removed a link that is not the package's"
+done
+echo "package: ok (removed and purged with instances present)"

@@ -16,8 +16,12 @@ tool=$(realpath "$1") admin=$(realpath "$2") source=$(realpath "$3")
 daemon_user=daemon
 if [ "${QZ_LPRNG_INSIDE:-}" != 1 ]; then
 	[ "$(id -u)" -eq 0 ] || skip "needs root to run lpd"
-	command -v lpd >/dev/null && command -v lpr >/dev/null ||
+	if ! command -v lpd >/dev/null || ! command -v lpr >/dev/null; then
+		if dpkg-query -W -f='${Status}' cups-bsd 2>/dev/null | grep -q "ok installed"; then
+			skip "LPRng is not installed: it conflicts with the installed cups-bsd"
+		fi
 		skip "LPRng is not installed (scripts/deps.sh installs it)"
+	fi
 	[ -f /etc/lprng/lpd.conf ] || skip "LPRng has no /etc/lprng/lpd.conf"
 	# What lpd needs before it can take a job; said now, not after minutes
 	# of retries.
