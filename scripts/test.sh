@@ -19,7 +19,7 @@ run() {
 	cmake --build "build-test/$name" -j"$jobs" >/dev/null
 	ctest --test-dir "build-test/$name" -j"$jobs" --output-on-failure
 	# The figures the script tests report, for the log.
-	grep -hE '^(calls of|fault injection|concurrency|links|hostile|install tree|package|completion|LPRng|man pages|SKIP)' \
+	grep -hE '^(calls of|fault injection|concurrency|links|lock|signals|sync order|non-owner|read-only|hostile|install tree|public interface|package|completion|filter|ansible|LPRng|man pages|SKIP)' \
 		"build-test/$name/Testing/Temporary/LastTest.log" | sed 's/^/  /' || true
 }
 

@@ -10,7 +10,10 @@
 #   3. a printer that "qzprintconf-admin add" installed: the user sets
 #      options with the tool and with "qzprintconf-admin set"; added with
 #      --group, only the group's members can, and "set" says why the others
-#      cannot.
+#      cannot;
+#   4. a settings file on a read-only file system (a read-only bind mount in
+#      a private mount namespace): status 1, the settings path in the
+#      message, nothing changed.
 # The tool here is built with its roots under /tmp, so that the user can
 # reach them from any checkout; it runs as the user through setpriv.
 # usage: non_owner.sh <tool built with shared roots> <its admin command> <source dir>
@@ -89,3 +92,18 @@ setpriv --reuid=$user --regid=$user --groups=0 -- "$work/bin/qzprintconf-admin" 
 	>/dev/null 2>"$work/err" || status=$?
 expect_eq "--group, a member: status ($(cat "$work/err"))" 0 "$status"
 echo "non-owner: set options of added printers with the tool and the admin command; --group keeps others out"
+
+# 4. A read-only file system.
+readonly_dir=$work/readonly
+mkdir -p "$readonly_dir"
+cp "$source/sample/Printers/Sample/inf/qzSamplerc" "$readonly_dir/rc"
+before=$(cat "$readonly_dir/rc")
+status=0
+unshare --mount --propagation private -- sh -c '
+	mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" &&
+	exec "$2" -rcfile "$1/rc" -md Thick' sh "$readonly_dir" \
+	"$work/bin/qzprintconf_$printer" 2>"$work/err" || status=$?
+expect_eq "read-only file system: status" 1 "$status"
+expect_eq "read-only file system: message" "Error: $readonly_dir/rc.old :cannot open file !!" "$(cat "$work/err")"
+expect_eq "read-only file system: settings file" "$before" "$(cat "$readonly_dir/rc")"
+echo "read-only file system: refused, file unchanged"
