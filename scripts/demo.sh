@@ -24,4 +24,5 @@ show cat Printers/Sample/inf/qzSamplerc
 show cat tmp/lprng_Sample_rcname; echo
 show bin/qzprintconf_Sample -md Thicker
 show bin/qzprintconf_Sample -copies 1000
+show bin/qzprintconf-admin set Sample MediaType=Thin Copies=2
 show bin/qzprintconf-admin show Sample
