@@ -18,7 +18,8 @@ mkdir -p "$inf" "$QZ_TEST_ROOT/tmp"
 cp "$source/sample/Printers/Sample/inf/qzSamplefunc" "$inf/qz${printer}func"
 cp "$source/sample/Printers/Sample/inf/qzSamplerc" "$rc"
 
-# Ansible's own Python, never a Python of the user's PATH.
+# Ansible's own Python, never a Python of the user's PATH; it wants a
+# UTF-8 locale, which C.UTF-8 always is.
 interpreter=$(head -n 1 "$(command -v ansible-playbook)" | sed 's/^#! *//; s/ .*//')
 printf 'localhost ansible_connection=local ansible_python_interpreter=%s\n' \
 	"$interpreter" > "$work/hosts"
@@ -34,7 +35,7 @@ playbook() {  # <file> <options yaml> [ansible-playbook flags]
         admin: $admin
         options: $options
 YAML
-	ANSIBLE_LIBRARY=$source/examples/ansible/library ANSIBLE_NOCOLOR=1 \
+	LC_ALL=C.UTF-8 ANSIBLE_LIBRARY=$source/examples/ansible/library ANSIBLE_NOCOLOR=1 \
 	ANSIBLE_LOCAL_TEMP=$work/ansible-tmp ANSIBLE_REMOTE_TEMP=$work/ansible-tmp \
 	ANSIBLE_HOME=$work/ansible-home ANSIBLE_RETRY_FILES_ENABLED=0 \
 		timeout 120 ansible-playbook -i "$work/hosts" "$work/$file" "$@" >"$work/out" 2>&1
