@@ -124,6 +124,8 @@ TEST_F(AdminTest, BadInputIsRefusedAndChangesNothing)
 		{{"add", fresh_, scratch_ / "func", scratch_ / "badrc"}, 5,
 		    "Error: invalid printer name at rc-file !!\n"},
 		{{"add", fresh_, scratch_ / "func"}, 2, ""},
+		{{"add", fresh_, "--group", "", scratch_ / "func", scratch_ / "rc"}, 2,
+		    "qzprintconf-admin: no such group: ''\n"},
 		{{"remove", fresh_}, 3, "qzprintconf-admin: no such instance: " +
 		    bin_ + "/qzprintconf_" + fresh_ + "\n"},
 		{{"show", fresh_}, 1, "Error: " + root + "/" + fresh_ + "/inf/qz" +

@@ -32,7 +32,8 @@ int Fail(int nStatus, const std::string &message);
 bool IsValidPrinterName(const std::string &name);
 
 struct AddFlags {
-	std::string group;  // the group that may set options; empty: everybody
+	bool bGroup = false;  // only a group may set options, not everybody
+	std::string group;
 };
 
 int ListInstances(const Install &install);

@@ -21,11 +21,16 @@ int ReadSmallFile(const std::string &path, std::size_t nMax,
 		return -1;
 	}
 	struct stat info;
-	if (::fstat(fd.Get(), &info) != 0 ||
-	    static_cast<unsigned long long>(info.st_size) > nMax) {
+	if (::fstat(fd.Get(), &info) != 0) {
+		*pWhy = std::strerror(errno);
+		return -1;
+	}
+	if (static_cast<unsigned long long>(info.st_size) > nMax) {
 		*pWhy = "larger than " + std::to_string(nMax / 1024) + " KiB";
 		return -1;
 	}
+	if (pText == nullptr)
+		return 0;
 	pText->clear();
 	char aBuffer[8192];
 	for (;;) {

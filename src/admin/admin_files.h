@@ -12,8 +12,8 @@ namespace qzadmin {
 constexpr std::size_t kDataFileMax = 1 << 20;
 
 // Reads a regular file of at most nMax bytes (checked on the opened
-// descriptor, before reading; the open never blocks).  Returns 0, or -1
-// with *pWhy saying what is wrong.
+// descriptor, before reading; the open never blocks); with a null pText it
+// only checks.  Returns 0, or -1 with *pWhy saying what is wrong.
 int ReadSmallFile(const std::string &path, std::size_t nMax,
     std::string *pText, std::string *pWhy);
 

@@ -55,7 +55,7 @@ bool FindInstall(Install *pInstall)
 // The words of a subcommand: flags (--name, --name VALUE) and the rest.
 struct Words {
 	std::vector<std::string> positional;
-	bool bJson = false, bCheck = false, bPurge = false;
+	bool bJson = false, bCheck = false, bPurge = false, bGroup = false;
 	std::string group;
 	bool bBad = false;
 };
@@ -72,7 +72,7 @@ Words Split(int nArgs, char **ppszArgs)
 		else if (word == "--purge")
 			words.bPurge = true;
 		else if (word == "--group" && i + 1 < nArgs)
-			words.group = ppszArgs[++i];
+			words.bGroup = true, words.group = ppszArgs[++i];
 		else if (word.rfind("--", 0) == 0)
 			words.bBad = true;
 		else
@@ -86,7 +86,7 @@ bool Allows(const std::string &command, const Words &words)
 	const bool bJson = command == "show" || command == "set";
 	return (!words.bJson || bJson) && (!words.bCheck || command == "set") &&
 	    (!words.bPurge || command == "remove") &&
-	    (words.group.empty() || command == "add") && !words.bBad;
+	    (!words.bGroup || command == "add") && !words.bBad;
 }
 
 int Dispatch(const std::string &command, const Words &words)
@@ -116,7 +116,8 @@ int Dispatch(const std::string &command, const Words &words)
 	if (command == "add" && (rest.empty() || rest.size() == 2))
 		return AddInstance(install, name,
 		    rest.empty() ? nullptr : rest[0].c_str(),
-		    rest.empty() ? nullptr : rest[1].c_str(), {words.group});
+		    rest.empty() ? nullptr : rest[1].c_str(),
+		    {words.bGroup, words.group});
 	if (command == "remove" && rest.empty())
 		return RemoveInstance(install, name, words.bPurge);
 	return Usage();

@@ -104,14 +104,18 @@ int SettingsText(std::string *pText)
 	return 0;
 }
 
-// Checks both files with the store, then prepares what is installed.
+// Checks both files with the store, then prepares what is installed: the
+// capability file as it is, the settings file as the tool writes it.
+// *pSection is the settings file's own section name when it was not the
+// printer's.
 int PreparePrinterFiles(const std::string &name, const char *pszFunc,
-    const char *pszRc, std::string *pFunc, std::string *pRc)
+    const char *pszRc, std::string *pFunc, std::string *pRc,
+    std::string *pSection)
 {
-	std::string why, rcText;
+	std::string why;
 	if (ReadSmallFile(pszFunc, kDataFileMax, pFunc, &why) != 0)
 		return Fail(1, "cannot read " + Printable(pszFunc) + ": " + why);
-	if (ReadSmallFile(pszRc, kDataFileMax, &rcText, &why) != 0)
+	if (ReadSmallFile(pszRc, kDataFileMax, nullptr, &why) != 0)
 		return Fail(1, "cannot read " + Printable(pszRc) + ": " + why);
 	if (!LooksLikeCapabilityFile(*pFunc))
 		return Fail(kStatusUsage, Printable(pszFunc) + " is not a "
@@ -121,9 +125,7 @@ int PreparePrinterFiles(const std::string &name, const char *pszFunc,
 	if (nStatus != 0)
 		return nStatus;
 	if (name != g_RcInfo.szSection) {
-		std::printf("section [%s] of %s renamed to [%s]\n",
-		    Printable(g_RcInfo.szSection).c_str(),
-		    Printable(pszRc).c_str(), name.c_str());
+		*pSection = g_RcInfo.szSection;
 		std::snprintf(g_RcInfo.szSection, QZ_NAME_SIZE, "%s", name.c_str());
 	}
 	return SettingsText(pRc);
@@ -144,7 +146,7 @@ int InfMode(const AddFlags &flags, mode_t *pnMode, gid_t *pnGroup)
 {
 	*pnMode = 0777;
 	*pnGroup = static_cast<gid_t>(-1);
-	if (flags.group.empty())
+	if (!flags.bGroup)
 		return 0;
 	const group *pGroup = ::getgrnam(flags.group.c_str());
 	if (pGroup == nullptr)
@@ -160,10 +162,11 @@ int InstallPrinterFiles(const std::string &name, const char *pszFunc,
 {
 	mode_t nMode;
 	gid_t nGroup;
-	std::string func, rc;
+	std::string func, rc, section;
 	int nStatus = InfMode(flags, &nMode, &nGroup);
 	if (nStatus == 0)
-		nStatus = PreparePrinterFiles(name, pszFunc, pszRc, &func, &rc);
+		nStatus = PreparePrinterFiles(name, pszFunc, pszRc, &func, &rc,
+		    &section);
 	if (nStatus != 0)
 		return nStatus;
 	char szFunc[qz::kPathSize];
@@ -193,6 +196,10 @@ int InstallPrinterFiles(const std::string &name, const char *pszFunc,
 		(void)::unlink(szFunc);
 		return nFailure;
 	}
+	if (!section.empty())
+		std::printf("section [%s] of %s renamed to [%s]\n",
+		    Printable(section).c_str(), Printable(pszRc).c_str(),
+		    name.c_str());
 	std::printf("installed %s\ninstalled %s\n", szFunc, szRc);
 	return 0;
 }

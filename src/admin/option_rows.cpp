@@ -3,9 +3,8 @@
 #include "option_rows.h"
 
 #include "quoting.h"
+#include "store_rows.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
 
 namespace qzadmin {
@@ -35,17 +34,23 @@ bool ParseNumber(const std::string &text, long *pnValue)
 
 } // namespace
 
-int FindRow(const std::string &name)
+int FindKey(const std::string &key)
 {
 	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow) {
-		const ParamInfo &param = Row(nRow);
-		if (name == param.pszKey)
-			return nRow;
-		if (param.pszOption != nullptr && (name == param.pszOption ||
-		    "-" + name == param.pszOption))
+		if (key == Row(nRow).pszKey)
 			return nRow;
 	}
 	return -1;
+}
+
+int FindRow(const std::string &name)
+{
+	const int nRow = FindKey(name);
+	if (nRow >= 0)
+		return nRow;
+	const int nByOption = FindParamByOption(name.c_str());
+	return nByOption >= 0 ? nByOption :
+	    FindParamByOption(("-" + name).c_str());
 }
 
 const char *KindName(int nRow)
@@ -62,19 +67,12 @@ const char *KindName(int nRow)
 	}
 }
 
-bool IsNumberRow(int nRow)
-{
-	return GetParamType(nRow, &g_RcInfo) == PARAM_TYPE_RANGE;
-}
-
 std::string CurrentValue(int nRow)
 {
 	const ParamInfo &param = Row(nRow);
-	if (IsNumberRow(nRow))
+	if (qz::IsNumberRow(nRow))
 		return std::to_string(param.nValue);
-	if (param.nIndex < 0 || param.nIndex >= param.nItemCount)
-		return "";
-	return param.ppszValue[param.nIndex];
+	return std::string(qz::SelectedWord(param));
 }
 
 std::vector<std::string> PermittedWords(int nRow)
@@ -94,7 +92,7 @@ Verdict CheckValue(int nRow, const std::string &value)
 	const std::string key = param.pszKey;
 	if (param.pszOption == nullptr)
 		return {ERR_INVALID_OPTION, key + " cannot be set"};
-	if (IsNumberRow(nRow)) {
+	if (qz::IsNumberRow(nRow)) {
 		long nNumber = 0;
 		if (!ParseNumber(value, &nNumber))
 			return {ERR_INVALID_OPTION, key + ": " + Quoted(value) +
@@ -105,11 +103,7 @@ Verdict CheckValue(int nRow, const std::string &value)
 			    std::to_string(param.nMax)};
 		return {};
 	}
-	int nChoice = -1;
-	for (int i = 0; i < param.nItemCount && nChoice < 0; ++i) {
-		if (value == param.ppszValue[i])
-			nChoice = i;
-	}
+	const int nChoice = qz::FindChoice(param, value);
 	if (nChoice >= 0 && param.nEnable[nChoice] == 1)
 		return {};
 	std::string permitted;
@@ -122,7 +116,7 @@ Verdict CheckValue(int nRow, const std::string &value)
 
 void ApplyValue(int nRow, const std::string &value)
 {
-	if (IsNumberRow(nRow))
+	if (qz::IsNumberRow(nRow))
 		(void)SetNumericalParam(nRow, value.c_str(), &g_RcInfo, 1);
 	else
 		(void)SelectParamItem(nRow, value.c_str(), &g_RcInfo, 1);

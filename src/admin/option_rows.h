@@ -10,14 +10,15 @@
 
 namespace qzadmin {
 
+// The row of a key (MediaType), or -1.
+int FindKey(const std::string &key);
+
 // The row named by a key or an option word (with or without its dash), or
 // -1.
 int FindRow(const std::string &name);
 
 // "list", "range", "fixed" or "none", after GetParamType().
 const char *KindName(int nRow);
-
-bool IsNumberRow(int nRow);
 
 // The current value as text: the selected value word (empty when none is
 // validly selected) or the number.

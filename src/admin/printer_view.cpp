@@ -7,6 +7,7 @@
 #include "option_rows.h"
 #include "printer_files.h"
 #include "quoting.h"
+#include "store_rows.h"
 
 #include <cstdio>
 #include <string>
@@ -17,7 +18,7 @@ namespace {
 // The printer's files and what its queue reads.
 struct Loaded {
 	std::string settings;  // the printer's own settings file
-	std::string queue;     // the settings file its queue reads
+	std::string queue;     // the settings file its queue reads (show only)
 };
 
 int LoadNamedPrinter(const std::string &name, Loaded *pLoaded)
@@ -26,8 +27,6 @@ int LoadNamedPrinter(const std::string &name, Loaded *pLoaded)
 	const int nStatus = LoadPrinter(name, nullptr, nullptr, &g_RcInfo,
 	    &files);
 	pLoaded->settings = files.szDefaultRc;
-	if (nStatus == 0)
-		pLoaded->queue = QueueSettingsPath(name, pLoaded->settings);
 	return nStatus;
 }
 
@@ -63,7 +62,7 @@ std::string JsonOption(int nRow)
 	    ", \"option\": " + (param.pszOption != nullptr ?
 		JsonString(param.pszOption) : "null") +
 	    ", \"kind\": " + JsonString(KindName(nRow)) + ", \"value\": ";
-	if (IsNumberRow(nRow))
+	if (qz::IsNumberRow(nRow))
 		return json + std::to_string(param.nValue) + ", \"min\": " +
 		    std::to_string(param.nMin) + ", \"max\": " +
 		    std::to_string(param.nMax) + "}";
@@ -100,7 +99,7 @@ void PrintPlain(const std::string &name, const Loaded &loaded)
 		std::string head = param.pszKey;
 		if (param.pszOption != nullptr)
 			head += std::string(" (") + param.pszOption + ")";
-		if (IsNumberRow(nRow))
+		if (qz::IsNumberRow(nRow))
 			std::printf("%s: %d..%d, current %d\n", head.c_str(),
 			    param.nMin, param.nMax, param.nValue);
 		else
@@ -116,6 +115,7 @@ int ShowPrinter(const std::string &name, bool bJson)
 	const int nStatus = LoadNamedPrinter(name, &loaded);
 	if (nStatus != 0)
 		return nStatus;
+	loaded.queue = QueueSettingsPath(name, loaded.settings);
 	if (bJson)
 		PrintJson(name, loaded);
 	else
@@ -131,11 +131,7 @@ int GetValues(const std::string &name, const std::vector<std::string> &keys)
 		return nStatus;
 	std::string out;
 	for (const std::string &key : keys) {
-		int nRow = -1;
-		for (int n = 0; n < g_RcInfo.nParamCount && nRow < 0; ++n) {
-			if (key == g_RcInfo.pParams[n].pszKey)
-				nRow = n;
-		}
+		const int nRow = FindKey(key);
 		if (nRow < 0)
 			return Fail(kStatusUsage, "unknown key: " + Printable(key));
 		const std::string value = CurrentValue(nRow);
