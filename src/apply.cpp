@@ -1,7 +1,8 @@
 // Applying the command line's -option value pairs to the settings record.
-#include "driver.h"
+#include "apply.h"
 
 #include "arguments.h"
+#include "setting_rows.h"
 
 namespace {
 
@@ -9,16 +10,11 @@ namespace {
 // that cannot be set), -2 (not permitted) or -3 (out of bounds).
 int ApplyPair(int nRow, const char *pszValue, RcInfo *pRcInfo)
 {
-	if (nRow < 0)
+	if (!qz::IsSettableRow(nRow, pRcInfo))
 		return -1;
-	switch (GetParamType(nRow, pRcInfo)) {
-	case PARAM_TYPE_RANGE:
+	if (qz::IsNumberRow(nRow, pRcInfo))
 		return SetNumericalParam(nRow, pszValue, pRcInfo, 1);
-	case PARAM_TYPE_FIXED:
-		return -1;
-	default:
-		return SelectParamItem(nRow, pszValue, pRcInfo, 1);
-	}
+	return SelectParamItem(nRow, pszValue, pRcInfo, 1);
 }
 
 int StatusOf(int nResult)

@@ -10,19 +10,22 @@
 //   9. apply the pairs;
 //   10-11. rewrite the settings file behind its backup, still locked.
 //
-// Each step reports its own failure; the status travels back to main().
+// Steps 2-5 and 8-11 are one settings update (settings_update.h).  Each
+// step's failure comes back here as a status; the store reports its own,
+// and this file reports the update's, once.
 #include "driver.h"
 
+#include "apply.h"
 #include "arguments.h"
-#include "printer_files.h"
-#include "settings_lock.h"
+#include "printer_loader.h"
+#include "printer_name.h"
+#include "settings_update.h"
+#include "usage.h"
 
 #include <cstdio>
 #include <string_view>
 
 namespace {
-
-constexpr std::string_view kToolPrefix = "qzprintconf_";
 
 // Step 1.  The name follows the prefix in the program's file name; the
 // directories above it do not count, so the name never holds a "/".
@@ -33,37 +36,41 @@ bool FindPrinterName(const char *pszProgram, std::string_view *pName)
 	const std::size_t nSlash = name.rfind('/');
 	if (nSlash != std::string_view::npos)
 		name.remove_prefix(nSlash + 1);
-	const std::size_t nPrefix = name.find(kToolPrefix);
+	const std::size_t nPrefix = name.find(qz::kInstancePrefix);
 	if (nPrefix == std::string_view::npos) {
 		std::fputs("No printer!\n", stdout);
 		return false;
 	}
-	name.remove_prefix(nPrefix + kToolPrefix.size());
+	name.remove_prefix(nPrefix + qz::kInstancePrefix.size());
 	*pName = name;
 	return true;
 }
 
-// Steps 8-11.
-int SetOptions(int argc, char **argv, RcInfo *pRcInfo,
-    const char *pszSettings)
-{
-	char szRcname[qz::kPathSize];
-	if (!qz::BuildRcnamePath(pRcInfo->szPrinter, szRcname))
-		return ReportError(ERR_OPEN_FILE, pRcInfo->szPrinter);
-	int nStatus = WriteRcnameFile(szRcname, pszSettings);
-	if (nStatus == 0)
-		nStatus = ApplyCommandParameters(argc, argv, pRcInfo);
-	if (nStatus == 0)
-		nStatus = RewriteSettings(pszSettings, pRcInfo);
-	return nStatus;
-}
-
 // Step 6.  A buffer of our own: the listing allocates nothing either.
-int PrintListing(const char *pszProgram, const RcInfo *pRcInfo)
+int PrintListing(const char *pszProgram, std::string_view name)
 {
+	qz::PrinterFiles files;
+	const int nStatus = qz::LoadPrinter(name, nullptr, &g_RcInfo, &files);
+	if (nStatus != 0)
+		return nStatus;
 	static char s_szOutput[BUFSIZ];
 	std::setvbuf(stdout, s_szOutput, _IOFBF, sizeof s_szOutput);
-	return PrintUsage(pszProgram, stdout, pRcInfo->szSection);
+	return PrintUsage(pszProgram, stdout, g_RcInfo.szSection);
+}
+
+// Steps 7-11, after the update has begun.
+int SetOptions(int argc, char **argv, qz::SettingsUpdate *pUpdate)
+{
+	if (argc < 3 || argc % 2 == 0)
+		return ReportError(ERR_INVALID_OPTION, nullptr);
+	int nStatus = pUpdate->WriteRcname();
+	if (nStatus == 0) {
+		nStatus = ApplyCommandParameters(argc, argv, &g_RcInfo);
+		if (nStatus != 0)
+			return nStatus;  // reported with its pair
+		nStatus = pUpdate->Commit();
+	}
+	return nStatus == 0 ? 0 : ReportError(nStatus, pUpdate->FailedPath());
 }
 
 } // namespace
@@ -76,19 +83,13 @@ int RunTool(int argc, char **argv)
 	std::string_view name;
 	if (!FindPrinterName(argv[0], &name))
 		return ERR_OPEN_FILE;
-	RcInfo *pRcInfo = &g_RcInfo;
-	PrinterFiles files;
-	// The lock is held from before the settings file is read until the
-	// run ends; a usage run never waits for a writer.
-	qz::SettingsLock lock;
-	const int nStatus = LoadPrinter(name,
-	    SettingsPathOf(argc, argv, nullptr), argc > 1 ? &lock : nullptr,
-	    pRcInfo, &files);
-	if (nStatus != 0)
-		return nStatus;
+	// A usage run never waits for a writer.
 	if (argc == 1)
-		return PrintListing(argv[0], pRcInfo);
-	if (argc < 3 || argc % 2 == 0)
-		return ReportError(ERR_INVALID_OPTION, nullptr);
-	return SetOptions(argc, argv, pRcInfo, files.pszRc);
+		return PrintListing(argv[0], name);
+	// The lock is held from before the settings file is read until the
+	// run ends.
+	qz::SettingsUpdate update;
+	const int nStatus = update.Begin(name, SettingsPathOf(argc, argv,
+	    nullptr), &g_RcInfo);
+	return nStatus != 0 ? nStatus : SetOptions(argc, argv, &update);
 }

@@ -1,9 +1,11 @@
 // The usage listing: both file paths, then every row that has an option,
 // with its value words and labels.
-#include "driver.h"
+#include "usage.h"
 
 #include "arguments.h"
-#include "tool_paths.h"
+#include "printer_paths.h"
+#include "qzfiletool.h"
+#include "setting_rows.h"
 
 int PrintUsage(const char *pszProgram, FILE *pStream, const char *pszName)
 {
@@ -19,11 +21,11 @@ int PrintUsage(const char *pszProgram, FILE *pStream, const char *pszName)
 	    pszProgram);
 	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow) {
 		const ParamInfo &param = g_RcInfo.pParams[nRow];
-		if (param.pszOption == nullptr)
+		if (!qz::IsSettableRow(nRow, &g_RcInfo))
 			continue;
 		std::fprintf(pStream, " %-6s : %s\n", param.pszOption,
 		    param.pszKey);
-		if (GetParamType(nRow, &g_RcInfo) == PARAM_TYPE_RANGE)
+		if (qz::IsNumberRow(nRow, &g_RcInfo))
 			std::fprintf(pStream, "   numerical value\n");
 		for (int i = 0; i < param.nItemCount; ++i)
 			std::fprintf(pStream, "   %-9s : %s\n", param.ppszValue[i],

@@ -1,6 +1,8 @@
 // Line reading for the capability and settings files.
 #include "line_reader.h"
 
+#include "failure.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -42,7 +44,7 @@ int LineReader::Fill()
 		if (n < 0 && errno == EINTR)
 			continue;
 		if (n < 0)
-			return -1;
+			return Fail("read");
 		if (n == 0) {
 			bEof_ = true;
 			break;
@@ -85,6 +87,9 @@ int LineReader::NextPiece(std::string_view *pPiece)
 		nKeep = static_cast<std::size_t>(static_cast<const char *>(pNul) -
 		    pStart);
 	pos_ += nTake;
+	if (bLineEnded_)
+		++nLine_;
+	bLineEnded_ = pFeed != nullptr;
 	*pPiece = std::string_view(pStart, nKeep);
 	return 1;
 }

@@ -28,8 +28,13 @@ public:
 	LineReader &operator=(const LineReader &) = delete;
 
 	// The next piece, valid until the next call.
-	// Returns 1 for a piece, 0 at end of file, -1 on a read error.
+	// Returns 1 for a piece, 0 at end of file, -1 on a read error (recorded:
+	// failure.h).
 	int NextPiece(std::string_view *pPiece);
+
+	// The line of the file, counted from 1, on which the latest piece
+	// starts.
+	int LineNumber() const { return nLine_; }
 
 private:
 	static constexpr std::size_t kSharedSize = 131072;
@@ -46,6 +51,8 @@ private:
 	std::size_t pos_ = 0;
 	std::size_t end_ = 0;
 	bool bEof_ = false;
+	int nLine_ = 0;
+	bool bLineEnded_ = true;  // the latest piece ended its line
 };
 
 // Removes every space and tab from the line, in place; returns it.

@@ -7,7 +7,9 @@
 // Settings file: one "[name]" header, then key=value lines; a choice row's
 // value is a value word, a number row's value a decimal integer.
 #include "qzfiletool.h"
+
 #include "durable_file.h"
+#include "failure.h"
 #include "line_reader.h"
 #include "regular_file.h"
 #include "store_rows.h"
@@ -15,6 +17,7 @@
 #include "unique_fd.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
@@ -24,9 +27,9 @@ using qz::View;
 namespace {
 
 constexpr std::string_view kSelectionHeader = "[SelectionItem]";
-constexpr mode_t kSettingsMode = 0666;
 // Header and 22 rows: "[" + 31 + "]\n" and at most 15 + 1 + 18 + 1 a row.
-constexpr int kSettingsMax = 2048;
+static_assert(QZ_RC_TEXT_SIZE >= 35 + QZ_PARAM_COUNT * 35,
+    "a whole settings file fits in QZ_RC_TEXT_SIZE");
 
 // A FIFO, device or socket is not a data file: refused without blocking.
 qz::UniqueFd OpenForReading(const char *pszPath)
@@ -34,20 +37,45 @@ qz::UniqueFd OpenForReading(const char *pszPath)
 	return qz::OpenRegularFile(pszPath, O_RDONLY);
 }
 
-void ApplyCapabilityLine(const char *pszLine, RcInfo *pRcInfo)
+// Applies one entry of a [SelectionItem] section.  Returns 0 when it was
+// used, otherwise the problem (QZ_LINE_*); counts entries with a known key.
+int ApplyCapabilityLine(const char *pszLine, RcInfo *pRcInfo,
+    FuncFileReport *pReport)
 {
 	char szEntry[QZ_VALUE_SIZE];
 	const int nRow = SplitParamLine(pszLine, szEntry);
+	if (nRow == -2)
+		return QZ_LINE_NO_EQUALS;
+	if (nRow < 0)
+		return QZ_LINE_UNKNOWN_KEY;
+	++pReport->nKnownEntries;
 	switch (GetParamType(nRow, pRcInfo)) {
 	case PARAM_TYPE_LIST:
-		(void)EntrySelectList(nRow, szEntry, pRcInfo);
-		break;
+		return EntrySelectList(nRow, szEntry, pRcInfo) == 0 ? 0 :
+		    QZ_LINE_BAD_LIST;
 	case PARAM_TYPE_RANGE:
-		(void)EntrySelectRange(nRow, szEntry, pRcInfo);
-		break;
+		return EntrySelectRange(nRow, szEntry, pRcInfo) == 0 ? 0 :
+		    QZ_LINE_BAD_RANGE;
 	default:
-		break;
+		return QZ_LINE_NOT_RESTRICTABLE;
 	}
+}
+
+// Where the line stands: 1 inside [SelectionItem], 0 before any section,
+// -1 inside another section (whose lines are not ours to judge).
+int ClassifyCapabilityLine(const char *pszLine, int *pnWhere, RcInfo *pRcInfo,
+    FuncFileReport *pReport)
+{
+	if (pszLine[0] == '[') {
+		const bool bSelection = kSelectionHeader == pszLine;
+		*pnWhere = bSelection ? 1 : -1;
+		if (bSelection)
+			Trace("Section OK :%s\n", pszLine);
+		return bSelection ? 0 : QZ_LINE_OTHER_SECTION;
+	}
+	if (*pnWhere == 0)
+		return QZ_LINE_OUTSIDE_SECTION;
+	return *pnWhere > 0 ? ApplyCapabilityLine(pszLine, pRcInfo, pReport) : 0;
 }
 
 void ApplySettingLine(const char *pszLine, RcInfo *pRcInfo)
@@ -149,22 +177,28 @@ int EntrySelectRange(int nRow, const char *pszEntry, RcInfo *pRcInfo)
 
 int LoadFuncFile(const char *pszPath, RcInfo *pRcInfo)
 {
+	FuncFileReport report{};
+	return LoadFuncFileReport(pszPath, pRcInfo, &report);
+}
+
+int LoadFuncFileReport(const char *pszPath, RcInfo *pRcInfo,
+    FuncFileReport *pReport)
+{
+	pReport->nKnownEntries = 0;
 	qz::UniqueFd fd = OpenForReading(pszPath);
 	if (!fd.IsOpen())
 		return ReportError(ERR_OPEN_FILE, pszPath);
 	Trace("LoadFuncFile: file(%s)\n", pszPath);
 	qz::LineReader reader(fd.Get());
 	char szLine[QZ_LINE_SIZE];
-	bool bInSection = false;
+	int nWhere = 0;
 	int nRead;
 	while ((nRead = qz::ReadContentLine(reader, szLine)) > 0) {
-		if (szLine[0] == '[') {
-			bInSection = kSelectionHeader == szLine;
-			if (bInSection)
-				Trace("Section OK :%s\n", szLine);
-		} else if (bInSection) {
-			ApplyCapabilityLine(szLine, pRcInfo);
-		}
+		const int nProblem = ClassifyCapabilityLine(szLine, &nWhere,
+		    pRcInfo, pReport);
+		if (nProblem != 0 && pReport->pLineSink != nullptr)
+			pReport->pLineSink(pReport->pContext, reader.LineNumber(),
+			    nProblem);
 	}
 	fd.Close();
 	return nRead < 0 ? ReportError(ERR_OPEN_FILE, pszPath) : 0;
@@ -211,17 +245,28 @@ int WriteParamLine(char *pszBuf, int nSize, int nRow, const RcInfo *pRcInfo)
 	return bOk ? static_cast<int>(line.Size()) : -1;
 }
 
-int WriteRcFile(const char *pszPath, const RcInfo *pRcInfo)
+int FormatRcFile(char *pszBuf, int nSize, const RcInfo *pRcInfo)
 {
-	char szText[kSettingsMax];
-	qz::TextBuilder text(szText, sizeof szText);
+	qz::TextBuilder text(pszBuf, nSize > 0 ? static_cast<std::size_t>(nSize) : 0);
 	text.Append("[").Append(View(pRcInfo->szSection)).Append("]\n");
 	bool bOk = true;
 	for (int nRow = 0; nRow < pRcInfo->nParamCount && nRow <= qz::kLastRow;
 	     ++nRow)
 		bOk = bOk && AppendParamLine(text, nRow, pRcInfo);
-	if (!bOk || !text.Ok() || qz::ReplaceFileDurably(pszPath,
-			std::string_view(szText, text.Size()), kSettingsMode) != 0)
+	return bOk && text.Ok() ? static_cast<int>(text.Size()) : -1;
+}
+
+int WriteRcFile(const char *pszPath, const RcInfo *pRcInfo)
+{
+	char szText[QZ_RC_TEXT_SIZE];
+	const int nLength = FormatRcFile(szText, sizeof szText, pRcInfo);
+	if (nLength < 0) {
+		(void)qz::FailWith("FormatRcFile (a choice without a selection)",
+		    EINVAL);
+		return ReportError(ERR_OPEN_FILE, pszPath);
+	}
+	if (qz::ReplaceFileDurably(pszPath, std::string_view(szText,
+	    static_cast<std::size_t>(nLength)), QZ_SETTINGS_MODE) != 0)
 		return ReportError(ERR_OPEN_FILE, pszPath);
 	return 0;
 }

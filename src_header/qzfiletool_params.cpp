@@ -81,6 +81,13 @@ int EnableParamItem(const char *pszValue, ParamInfo *pParam)
 	return 1;
 }
 
+int FindParamItem(int nRow, const char *pszValue, const RcInfo *pRcInfo)
+{
+	if (!qz::IsValidRow(nRow) || nRow >= pRcInfo->nParamCount)
+		return -1;
+	return qz::FindChoice(pRcInfo->pParams[nRow], View(pszValue));
+}
+
 int SelectParamItem(int nRow, const char *pszValue, RcInfo *pRcInfo,
     int nCheck)
 {

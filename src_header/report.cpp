@@ -1,6 +1,8 @@
 // The status messages: one line on standard error per reported failure.
 #include "qzfiletool.h"
 
+#include "failure.h"
+
 #include <cstdio>
 
 namespace {
@@ -34,6 +36,18 @@ constexpr Message kMessages[] = {
 constexpr int kLastCode = static_cast<int>(sizeof kMessages /
     sizeof kMessages[0]) - 1;
 
+// The fixed message says only "cannot open file": the trace says which
+// call failed and why, once.
+void TraceCause(int nCode)
+{
+	const qz::Failure failure = qz::LastFailure();
+	if (nCode != ERR_OPEN_FILE || failure.pszCall == nullptr)
+		return;
+	Trace("ReportError: %s: %s\n", failure.pszCall,
+	    qz::DescribeFailure(failure));
+	qz::ClearFailure();
+}
+
 } // namespace
 
 int ReportErrorPair(int nCode, const char *pszFirst, const char *pszSecond)
@@ -55,5 +69,7 @@ int ReportErrorPair(int nCode, const char *pszFirst, const char *pszSecond)
 
 int ReportError(int nCode, const char *pszDetail)
 {
-	return ReportErrorPair(nCode, pszDetail, nullptr);
+	const int nStatus = ReportErrorPair(nCode, pszDetail, nullptr);
+	TraceCause(nCode);
+	return nStatus;
 }

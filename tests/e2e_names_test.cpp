@@ -2,6 +2,7 @@
 #include "printer_fixture.h"
 
 #include "driver.h"
+#include "qzfiletool.h"
 
 namespace qztest {
 namespace {

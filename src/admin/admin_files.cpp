@@ -1,8 +1,9 @@
 // Reading small files whole, and what a print queue reads.
 #include "admin_files.h"
 
+#include "failure.h"
+#include "printer_paths.h"
 #include "regular_file.h"
-#include "tool_paths.h"
 
 #include <cerrno>
 #include <cstring>
@@ -17,7 +18,7 @@ int ReadSmallFile(const std::string &path, std::size_t nMax,
 {
 	qz::UniqueFd fd = qz::OpenRegularFile(path.c_str(), O_RDONLY);
 	if (!fd.IsOpen()) {
-		*pWhy = errno == EINVAL ? "not a regular file" : std::strerror(errno);
+		*pWhy = qz::DescribeFailure(qz::LastFailure());
 		return -1;
 	}
 	struct stat info;

@@ -1,157 +1,208 @@
-// qzprintconf-admin: the subcommands and their arguments.
-#include "admin.h"
-
+// qzprintconf-admin: lists, inspects, sets, adds and removes printer
+// instances.  It reads and writes printers through the same store and the
+// same settings update as the tool.
+//
+// This file is the top: one table of subcommands (name, arguments, flags,
+// handler), the reading of a command line against it, and main().  Each
+// wrong use is refused with what was wrong and the usage line of that
+// subcommand.
+#include "admin_report.h"
+#include "install.h"
+#include "instances.h"
+#include "printer_name.h"
+#include "printer_view.h"
 #include "quoting.h"
+#include "set_options.h"
 
-#include <climits>
+#include <cstddef>
 #include <cstdio>
-#include <cstring>
-#include <unistd.h>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace qzadmin {
 namespace {
 
-// Fixed when the command is built; empty: beside this executable.
-constexpr const char *kInstanceDir = QZ_INSTANCE_DIR;
-constexpr const char *kInstanceCompletionDir = QZ_INSTANCE_COMPLETION_DIR;
+// The flags a subcommand may take.
+enum Flag : unsigned {
+	kFlagJson = 1u << 0,   // --json
+	kFlagCheck = 1u << 1,  // --check
+	kFlagPurge = 1u << 2,  // --purge
+	kFlagGroup = 1u << 3,  // --group GROUP
+};
 
-constexpr char kUsage[] =
-    "usage: qzprintconf-admin list\n"
-    "       qzprintconf-admin show PRINTER [--json]\n"
-    "       qzprintconf-admin get PRINTER KEY...\n"
-    "       qzprintconf-admin set PRINTER [--check] [--json] KEY=VALUE...\n"
-    "       qzprintconf-admin keys PRINTER\n"
-    "       qzprintconf-admin values PRINTER KEY\n"
-    "       qzprintconf-admin add PRINTER [--group GROUP] [CAPABILITY-FILE SETTINGS-FILE]\n"
-    "       qzprintconf-admin remove PRINTER [--purge]\n";
+constexpr std::size_t kAny = static_cast<std::size_t>(-1);
 
-int Usage()
+// What a handler returns when its arguments do not go together.
+constexpr int kMisused = -1;
+
+// One command line, read against its subcommand's row.
+struct Invocation {
+	Install install;
+	std::vector<std::string> args;  // the printer first, when there is one
+	unsigned nFlags = 0;
+	std::string group;
+};
+
+struct Subcommand {
+	std::string_view name;
+	std::string_view synopsis;  // what follows the name in the usage line
+	std::size_t nMinArgs;       // positional words, the printer included
+	std::size_t nMaxArgs;
+	unsigned nAllowedFlags;
+	int (*pRun)(const Invocation &);
+};
+
+const char *FileArg(const Invocation &in, std::size_t i)
 {
-	std::fputs(kUsage, stderr);
+	return in.args.size() > i ? in.args[i].c_str() : nullptr;
+}
+
+constexpr Subcommand kSubcommands[] = {
+	{"list", "", 0, 0, 0,
+	    [](const Invocation &in) { return ListInstances(in.install); }},
+	{"show", "PRINTER [--json]", 1, 1, kFlagJson,
+	    [](const Invocation &in) {
+		return ShowPrinter(in.args[0], (in.nFlags & kFlagJson) != 0);
+	    }},
+	{"get", "PRINTER KEY...", 2, kAny, 0,
+	    [](const Invocation &in) {
+		return GetValues(in.args[0], {in.args.begin() + 1, in.args.end()});
+	    }},
+	{"set", "PRINTER [--check] [--json] KEY=VALUE...", 1, kAny,
+	    kFlagCheck | kFlagJson,
+	    [](const Invocation &in) {
+		return SetOptions(in.args[0], {in.args.begin() + 1, in.args.end()},
+		    {(in.nFlags & kFlagCheck) != 0, (in.nFlags & kFlagJson) != 0});
+	    }},
+	{"keys", "PRINTER", 1, 1, 0,
+	    [](const Invocation &in) { return ListKeys(in.args[0]); }},
+	{"values", "PRINTER KEY", 2, 2, 0,
+	    [](const Invocation &in) {
+		return ListValues(in.args[0], in.args[1]);
+	    }},
+	{"add", "PRINTER [--group GROUP] [CAPABILITY-FILE SETTINGS-FILE]", 1, 3,
+	    kFlagGroup,
+	    [](const Invocation &in) {
+		if (in.args.size() == 2)
+			return kMisused;  // one file without the other
+		return AddInstance(in.install, in.args[0], FileArg(in, 1),
+		    FileArg(in, 2), {(in.nFlags & kFlagGroup) != 0, in.group});
+	    }},
+	{"remove", "PRINTER [--purge]", 1, 1, kFlagPurge,
+	    [](const Invocation &in) {
+		return RemoveInstance(in.install, in.args[0],
+		    (in.nFlags & kFlagPurge) != 0);
+	    }},
+};
+
+std::string UsageLine(const Subcommand &command)
+{
+	std::string line = "qzprintconf-admin " + std::string(command.name);
+	if (!command.synopsis.empty())
+		line += " " + std::string(command.synopsis);
+	return line;
+}
+
+// Every usage line, for a command line without a known subcommand.
+void PrintUsage(FILE *pStream)
+{
+	const char *pszLead = "usage: ";
+	for (const Subcommand &command : kSubcommands) {
+		std::fprintf(pStream, "%s%s\n", pszLead, UsageLine(command).c_str());
+		pszLead = "       ";
+	}
+}
+
+int Misused(const Subcommand &command, const std::string &what)
+{
+	std::fprintf(stderr, "qzprintconf-admin: %s: %s\nusage: %s\n",
+	    std::string(command.name).c_str(), what.c_str(),
+	    UsageLine(command).c_str());
 	return kStatusUsage;
 }
 
-// The folder of this executable (links resolved), and where instances go.
-bool FindInstall(Install *pInstall)
+// The flag a word names, or 0.
+unsigned FlagOf(std::string_view word)
 {
-	char szSelf[PATH_MAX];
-	const ssize_t n = ::readlink("/proc/self/exe", szSelf, sizeof szSelf - 1);
-	if (n <= 0)
-		return false;
-	const std::string self(szSelf, static_cast<std::size_t>(n));
-	pInstall->binDir = self.substr(0, self.rfind('/'));
-	if (pInstall->binDir.empty())
-		pInstall->binDir = "/";
-	const std::string ownCompletions = pInstall->binDir +
-	    "/../share/bash-completion/completions";
-	pInstall->genericCompletion = ownCompletions + "/qzprintconf";
-	const bool bBeside = kInstanceDir[0] == '\0';
-	pInstall->instanceDir = bBeside ? pInstall->binDir : kInstanceDir;
-	pInstall->completionDir = bBeside ? ownCompletions :
-	    kInstanceCompletionDir;
-	return true;
+	if (word == "--json")
+		return kFlagJson;
+	if (word == "--check")
+		return kFlagCheck;
+	if (word == "--purge")
+		return kFlagPurge;
+	if (word == "--group")
+		return kFlagGroup;
+	return 0;
 }
 
-// The words of a subcommand: flags (--name, --name VALUE) and the rest.
-struct Words {
-	std::vector<std::string> positional;
-	bool bJson = false, bCheck = false, bPurge = false, bGroup = false;
-	std::string group;
-	bool bBad = false;
-};
-
-Words Split(int nArgs, char **ppszArgs)
+// Reads the words after the subcommand into *pIn; returns 0 or the status
+// of a refusal, said with the subcommand's usage line.
+int Read(const Subcommand &command, int nWords, char **ppszWords,
+    Invocation *pIn)
 {
-	Words words;
-	for (int i = 0; i < nArgs; ++i) {
-		const std::string word = ppszArgs[i];
-		if (word == "--json")
-			words.bJson = true;
-		else if (word == "--check")
-			words.bCheck = true;
-		else if (word == "--purge")
-			words.bPurge = true;
-		else if (word == "--group" && i + 1 < nArgs)
-			words.bGroup = true, words.group = ppszArgs[++i];
-		else if (word.rfind("--", 0) == 0)
-			words.bBad = true;
-		else
-			words.positional.push_back(word);
+	for (int i = 0; i < nWords; ++i) {
+		const std::string word = ppszWords[i];
+		if (word.compare(0, 2, "--") != 0) {
+			pIn->args.push_back(word);
+			continue;
+		}
+		const unsigned nFlag = FlagOf(word);
+		if (nFlag == 0 || (command.nAllowedFlags & nFlag) == 0)
+			return Misused(command, "unknown flag " + Quoted(word));
+		if (nFlag == kFlagGroup) {
+			if (i + 1 == nWords)
+				return Misused(command, "--group needs a group name");
+			pIn->group = ppszWords[++i];
+		}
+		pIn->nFlags |= nFlag;
 	}
-	return words;
+	if (pIn->args.size() < command.nMinArgs)
+		return Misused(command, command.nMinArgs == 1 || pIn->args.empty() ?
+		    "a printer name is missing" : "an argument is missing");
+	if (command.nMaxArgs != kAny && pIn->args.size() > command.nMaxArgs)
+		return Misused(command, "unexpected " + Quoted(pIn->args[
+		    command.nMaxArgs]));
+	return 0;
 }
 
-bool Allows(const std::string &command, const Words &words)
+int Run(const Subcommand &command, int nWords, char **ppszWords)
 {
-	const bool bJson = command == "show" || command == "set";
-	return (!words.bJson || bJson) && (!words.bCheck || command == "set") &&
-	    (!words.bPurge || command == "remove") &&
-	    (!words.bGroup || command == "add") && !words.bBad;
-}
-
-int Dispatch(const std::string &command, const Words &words)
-{
-	const std::vector<std::string> &args = words.positional;
-	Install install;
-	if (!FindInstall(&install))
+	Invocation in;
+	int nStatus = Read(command, nWords, ppszWords, &in);
+	if (nStatus != 0)
+		return nStatus;
+	if (!in.args.empty() && !qz::IsValidPrinterName(in.args[0]))
+		return Fail(kStatusUsage, "invalid printer name: " +
+		    Quoted(in.args[0]));
+	if (!FindInstall(&in.install))
 		return Fail(1, "cannot find where it is installed");
-	if (command == "list" && args.empty() && Allows(command, words))
-		return ListInstances(install);
-	if (args.empty() || !Allows(command, words))
-		return Usage();
-	const std::string &name = args[0];
-	if (!IsValidPrinterName(name))
-		return Fail(kStatusUsage, "invalid printer name: " + Quoted(name));
-	const std::vector<std::string> rest(args.begin() + 1, args.end());
-	if (command == "show" && rest.empty())
-		return ShowPrinter(name, words.bJson);
-	if (command == "get" && !rest.empty())
-		return GetValues(name, rest);
-	if (command == "keys" && rest.empty())
-		return ListKeys(name);
-	if (command == "values" && rest.size() == 1)
-		return ListValues(name, rest[0]);
-	if (command == "set")
-		return SetOptions(name, rest, {words.bCheck, words.bJson});
-	if (command == "add" && (rest.empty() || rest.size() == 2))
-		return AddInstance(install, name,
-		    rest.empty() ? nullptr : rest[0].c_str(),
-		    rest.empty() ? nullptr : rest[1].c_str(),
-		    {words.bGroup, words.group});
-	if (command == "remove" && rest.empty())
-		return RemoveInstance(install, name, words.bPurge);
-	return Usage();
+	nStatus = command.pRun(in);
+	return nStatus != kMisused ? nStatus : Misused(command,
+	    "give both files or neither");
 }
 
 } // namespace
-
-int Fail(int nStatus, const std::string &message)
-{
-	std::fprintf(stderr, "qzprintconf-admin: %s\n", message.c_str());
-	return nStatus;
-}
-
-bool IsValidPrinterName(const std::string &name)
-{
-	if (name.empty() || name.size() > 31 || name == "." || name == "..")
-		return false;
-	for (const char c : name) {
-		if (c <= ' ' || c > '~' || c == '/')
-			return false;
-	}
-	return true;
-}
-
 } // namespace qzadmin
 
 int main(int argc, char **argv)
 {
-	if (argc < 2)
-		return qzadmin::Usage();
-	const std::string command = argv[1];
-	if (command == "-h" || command == "--help" || command == "help") {
-		std::fputs(qzadmin::kUsage, stdout);
+	using namespace qzadmin;
+	if (argc < 2) {
+		PrintUsage(stderr);
+		return kStatusUsage;
+	}
+	const std::string_view name = argv[1];
+	if (name == "-h" || name == "--help" || name == "help") {
+		PrintUsage(stdout);
 		return 0;
 	}
-	return qzadmin::Dispatch(command, qzadmin::Split(argc - 2, argv + 2));
+	for (const Subcommand &command : kSubcommands) {
+		if (command.name == name)
+			return Run(command, argc - 2, argv + 2);
+	}
+	std::fprintf(stderr, "qzprintconf-admin: unknown subcommand %s\n",
+	    Quoted(std::string(name)).c_str());
+	PrintUsage(stderr);
+	return kStatusUsage;
 }

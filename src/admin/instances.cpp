@@ -1,10 +1,13 @@
 // "list", "add" and "remove": the qzprintconf_<printer> links, and the
 // printer's files under the printers root.
-#include "admin.h"
+#include "instances.h"
 
 #include "admin_files.h"
+#include "admin_report.h"
 #include "durable_file.h"
-#include "printer_files.h"
+#include "file_paths.h"
+#include "printer_name.h"
+#include "printer_paths.h"
 #include "quoting.h"
 
 #include <algorithm>
@@ -20,9 +23,7 @@
 namespace qzadmin {
 namespace {
 
-constexpr char kPrefix[] = "qzprintconf_";
 constexpr char kGeneric[] = "qzprintconf";
-constexpr char kSelectionHeader[] = "[SelectionItem]";
 
 bool Exists(const std::string &path)
 {
@@ -32,14 +33,14 @@ bool Exists(const std::string &path)
 
 std::string InstancePath(const Install &install, const std::string &name)
 {
-	return install.instanceDir + "/" + kPrefix + name;
+	return install.instanceDir + "/" + std::string(qz::kInstancePrefix) + name;
 }
 
 // Links in the instance folder point at the generic executable: by name
 // when it is beside them, by its full path otherwise.
 std::string LinkTarget(const std::string &folder, const std::string &target)
 {
-	const std::string targetFolder = target.substr(0, target.rfind('/'));
+	const std::string_view targetFolder = qz::FolderOf(target);
 	return targetFolder == folder ? target.substr(target.rfind('/') + 1) :
 	    target;
 }
@@ -62,50 +63,8 @@ int MakePrinterDirs(const std::string &inf, mode_t nMode)
 	return 0;
 }
 
-// A capability file has a [SelectionItem] section with a known key; a
-// settings file given in its place has neither.
-bool LooksLikeCapabilityFile(const std::string &text)
-{
-	bool bInSection = false;
-	std::size_t nStart = 0;
-	while (nStart < text.size()) {
-		std::size_t nEnd = text.find('\n', nStart);
-		if (nEnd == std::string::npos)
-			nEnd = text.size();
-		std::string line;
-		for (std::size_t i = nStart; i < nEnd; ++i) {
-			if (text[i] != ' ' && text[i] != '\t' && text[i] != '\r')
-				line += text[i];
-		}
-		nStart = nEnd + 1;
-		if (!line.empty() && line[0] == '[') {
-			bInSection = line == kSelectionHeader;
-		} else if (bInSection && line.find('=') != std::string::npos) {
-			char szValue[QZ_VALUE_SIZE];
-			if (line.size() < QZ_LINE_SIZE &&
-			    SplitParamLine(line.c_str(), szValue) >= 0)
-				return true;
-		}
-	}
-	return false;
-}
-
-// The settings file as the tool writes it, under the new printer's name.
-int SettingsText(std::string *pText)
-{
-	pText->assign("[").append(g_RcInfo.szSection).append("]\n");
-	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow) {
-		char szLine[128];
-		if (WriteParamLine(szLine, sizeof szLine, nRow, &g_RcInfo) < 0)
-			return Fail(1, "the settings file has no value for " +
-			    std::string(g_RcInfo.pParams[nRow].pszKey));
-		pText->append(szLine);
-	}
-	return 0;
-}
-
 // Checks both files with the store, then prepares what is installed: the
-// capability file as it is, the settings file as the tool writes it.
+// capability file as it is, the settings file as the store writes it.
 // *pSection is the settings file's own section name when it was not the
 // printer's.
 int PreparePrinterFiles(const std::string &name, const char *pszFunc,
@@ -117,18 +76,32 @@ int PreparePrinterFiles(const std::string &name, const char *pszFunc,
 		return Fail(1, "cannot read " + Printable(pszFunc) + ": " + why);
 	if (ReadSmallFile(pszRc, kDataFileMax, nullptr, &why) != 0)
 		return Fail(1, "cannot read " + Printable(pszRc) + ": " + why);
-	if (!LooksLikeCapabilityFile(*pFunc))
+	// A settings file given in its place has no known key in such a
+	// section.
+	FuncFileReport report{};
+	int nStatus = qz::TakePrinterName(name, &g_RcInfo);
+	if (nStatus == 0)
+		nStatus = LoadFuncFileReport(pszFunc, &g_RcInfo, &report);
+	if (nStatus != 0)
+		return nStatus;
+	if (report.nKnownEntries == 0)
 		return Fail(kStatusUsage, Printable(pszFunc) + " is not a "
 		    "capability file: it has no [SelectionItem] section with a "
 		    "known key (were the two files given in the wrong order?)");
-	const int nStatus = LoadPrinterFrom(name, pszFunc, pszRc, &g_RcInfo);
+	nStatus = LoadRcFile(pszRc, &g_RcInfo);
 	if (nStatus != 0)
 		return nStatus;
 	if (name != g_RcInfo.szSection) {
 		*pSection = g_RcInfo.szSection;
 		std::snprintf(g_RcInfo.szSection, QZ_NAME_SIZE, "%s", name.c_str());
 	}
-	return SettingsText(pRc);
+	char szText[QZ_RC_TEXT_SIZE];
+	const int nLength = FormatRcFile(szText, sizeof szText, &g_RcInfo);
+	if (nLength < 0)
+		return Fail(1, Printable(pszRc) + " has no valid value for some "
+		    "option");
+	pRc->assign(szText, static_cast<std::size_t>(nLength));
+	return 0;
 }
 
 int FailToCreate(const char *pszPath)
@@ -179,7 +152,7 @@ int InstallPrinterFiles(const std::string &name, const char *pszFunc,
 			return Fail(kStatusConflict,
 			    std::string("printer file already exists: ") + pszPath);
 	}
-	const std::string inf(szFunc, std::strrchr(szFunc, '/'));
+	const std::string inf(qz::FolderOf(szFunc));
 	nStatus = MakePrinterDirs(inf, nMode);
 	if (nStatus == 0 && nGroup != static_cast<gid_t>(-1) &&
 	    ::chown(inf.c_str(), static_cast<uid_t>(-1), nGroup) != 0)
@@ -191,7 +164,7 @@ int InstallPrinterFiles(const std::string &name, const char *pszFunc,
 	// file that appeared since, so nothing is ever replaced.
 	if (qz::CreateFileDurably(szFunc, func, 0644) != 0)
 		return FailToCreate(szFunc);
-	if (qz::CreateFileDurably(szRc, rc, 0666) != 0) {
+	if (qz::CreateFileDurably(szRc, rc, QZ_SETTINGS_MODE) != 0) {
 		const int nFailure = FailToCreate(szRc);
 		(void)::unlink(szFunc);
 		return nFailure;
@@ -213,12 +186,14 @@ void RemovePrinterFiles(const std::string &name)
 	if (!qz::BuildFuncPath(name.c_str(), szFunc) ||
 	    !qz::BuildRcPath(name.c_str(), szRc))
 		return;
+	char szBackup[qz::kPathSize + sizeof qz::kBackupSuffix];
 	(void)::unlink(szFunc);
 	(void)::unlink(szRc);
-	(void)::unlink((std::string(szRc) + ".old").c_str());
-	std::string inf(szFunc, std::strrchr(szFunc, '/'));
+	if (qz::BuildBackupPath(szRc, szBackup))
+		(void)::unlink(szBackup);
+	const std::string inf(qz::FolderOf(szFunc));
 	(void)::rmdir(inf.c_str());
-	(void)::rmdir(inf.substr(0, inf.rfind('/')).c_str());
+	(void)::rmdir(std::string(qz::FolderOf(inf)).c_str());
 }
 
 // Bash completion is looked up by command name: give the instance one.
@@ -226,7 +201,8 @@ void AddCompletion(const Install &install, const std::string &name)
 {
 	if (!Exists(install.genericCompletion))
 		return;
-	const std::string own = install.completionDir + "/" + kPrefix + name;
+	const std::string own = install.completionDir + "/" +
+	    std::string(qz::kInstancePrefix) + name;
 	if (::symlink(LinkTarget(install.completionDir,
 	    install.genericCompletion).c_str(), own.c_str()) != 0)
 		std::fprintf(stderr, "qzprintconf-admin: no bash completion for "
@@ -244,8 +220,10 @@ int ListInstances(const Install &install)
 	std::vector<std::string> names;
 	while (const dirent *pEntry = ::readdir(pDir)) {
 		const std::string file = pEntry->d_name;
-		if (file.rfind(kPrefix, 0) == 0 && file.size() > sizeof kPrefix - 1)
-			names.push_back(file.substr(sizeof kPrefix - 1));
+		const std::size_t nPrefix = qz::kInstancePrefix.size();
+		if (file.compare(0, nPrefix, qz::kInstancePrefix) == 0 &&
+		    file.size() > nPrefix)
+			names.push_back(file.substr(nPrefix));
 	}
 	::closedir(pDir);
 	std::sort(names.begin(), names.end());
@@ -295,7 +273,8 @@ int RemoveInstance(const Install &install, const std::string &name,
 	if (::unlink(instance.c_str()) != 0)
 		return Fail(1, "cannot remove " + instance + ": " +
 		    std::strerror(errno));
-	const std::string completion = install.completionDir + "/" + kPrefix + name;
+	const std::string completion = install.completionDir + "/" +
+	    std::string(qz::kInstancePrefix) + name;
 	if (::lstat(completion.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
 		(void)::unlink(completion.c_str());
 	if (bPurge)

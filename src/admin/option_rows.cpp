@@ -3,7 +3,7 @@
 #include "option_rows.h"
 
 #include "quoting.h"
-#include "store_rows.h"
+#include "setting_rows.h"
 
 #include <cstdlib>
 
@@ -70,9 +70,10 @@ const char *KindName(int nRow)
 std::string CurrentValue(int nRow)
 {
 	const ParamInfo &param = Row(nRow);
-	if (qz::IsNumberRow(nRow))
+	if (qz::IsNumberRow(nRow, &g_RcInfo))
 		return std::to_string(param.nValue);
-	return std::string(qz::SelectedWord(param));
+	const char *pszWord = GetParamValueString(param.pszKey, &g_RcInfo);
+	return pszWord != nullptr ? pszWord : "";
 }
 
 std::vector<std::string> PermittedWords(int nRow)
@@ -90,9 +91,9 @@ Verdict CheckValue(int nRow, const std::string &value)
 {
 	const ParamInfo &param = Row(nRow);
 	const std::string key = param.pszKey;
-	if (param.pszOption == nullptr)
+	if (!qz::IsSettableRow(nRow, &g_RcInfo))
 		return {ERR_INVALID_OPTION, key + " cannot be set"};
-	if (qz::IsNumberRow(nRow)) {
+	if (qz::IsNumberRow(nRow, &g_RcInfo)) {
 		long nNumber = 0;
 		if (!ParseNumber(value, &nNumber))
 			return {ERR_INVALID_OPTION, key + ": " + Quoted(value) +
@@ -103,7 +104,7 @@ Verdict CheckValue(int nRow, const std::string &value)
 			    std::to_string(param.nMax)};
 		return {};
 	}
-	const int nChoice = qz::FindChoice(param, value);
+	const int nChoice = FindParamItem(nRow, value.c_str(), &g_RcInfo);
 	if (nChoice >= 0 && param.nEnable[nChoice] == 1)
 		return {};
 	std::string permitted;
@@ -116,7 +117,7 @@ Verdict CheckValue(int nRow, const std::string &value)
 
 void ApplyValue(int nRow, const std::string &value)
 {
-	if (qz::IsNumberRow(nRow))
+	if (qz::IsNumberRow(nRow, &g_RcInfo))
 		(void)SetNumericalParam(nRow, value.c_str(), &g_RcInfo, 1);
 	else
 		(void)SelectParamItem(nRow, value.c_str(), &g_RcInfo, 1);

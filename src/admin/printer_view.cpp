@@ -1,13 +1,14 @@
 // "show", "get", "keys" and "values": a printer's options as the tool sees
 // them, read with the store from the printer's capability and settings
 // files.  Nothing here writes.
-#include "admin.h"
+#include "printer_view.h"
 
 #include "admin_files.h"
+#include "admin_report.h"
 #include "option_rows.h"
-#include "printer_files.h"
+#include "printer_loader.h"
 #include "quoting.h"
-#include "store_rows.h"
+#include "setting_rows.h"
 
 #include <cstdio>
 #include <string>
@@ -23,9 +24,8 @@ struct Loaded {
 
 int LoadNamedPrinter(const std::string &name, Loaded *pLoaded)
 {
-	PrinterFiles files{};
-	const int nStatus = LoadPrinter(name, nullptr, nullptr, &g_RcInfo,
-	    &files);
+	qz::PrinterFiles files{};
+	const int nStatus = qz::LoadPrinter(name, nullptr, &g_RcInfo, &files);
 	pLoaded->settings = files.szDefaultRc;
 	return nStatus;
 }
@@ -62,7 +62,7 @@ std::string JsonOption(int nRow)
 	    ", \"option\": " + (param.pszOption != nullptr ?
 		JsonString(param.pszOption) : "null") +
 	    ", \"kind\": " + JsonString(KindName(nRow)) + ", \"value\": ";
-	if (qz::IsNumberRow(nRow))
+	if (qz::IsNumberRow(nRow, &g_RcInfo))
 		return json + std::to_string(param.nValue) + ", \"min\": " +
 		    std::to_string(param.nMin) + ", \"max\": " +
 		    std::to_string(param.nMax) + "}";
@@ -99,7 +99,7 @@ void PrintPlain(const std::string &name, const Loaded &loaded)
 		std::string head = param.pszKey;
 		if (param.pszOption != nullptr)
 			head += std::string(" (") + param.pszOption + ")";
-		if (qz::IsNumberRow(nRow))
+		if (qz::IsNumberRow(nRow, &g_RcInfo))
 			std::printf("%s: %d..%d, current %d\n", head.c_str(),
 			    param.nMin, param.nMax, param.nValue);
 		else
@@ -150,7 +150,7 @@ int ListKeys(const std::string &name)
 	if (nStatus != 0)
 		return nStatus;
 	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow) {
-		if (g_RcInfo.pParams[nRow].pszOption != nullptr)
+		if (qz::IsSettableRow(nRow, &g_RcInfo))
 			std::printf("%s\n", g_RcInfo.pParams[nRow].pszKey);
 	}
 	return 0;

@@ -1,11 +1,14 @@
 // "set": options by key name, with the tool's checks, all or nothing,
 // through the tool's own locked, durable rewrite.  Writes nothing when
 // nothing changes, and nothing at all with --check.
-#include "admin.h"
+#include "set_options.h"
 
+#include "admin_report.h"
+#include "file_paths.h"
 #include "option_rows.h"
-#include "printer_files.h"
+#include "printer_loader.h"
 #include "quoting.h"
+#include "settings_update.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -75,10 +78,7 @@ void Report(const std::vector<Change> &changes, bool bJson)
 // when the folder does not let this user do that.
 int CheckFolderWritable(const char *pszSettings)
 {
-	std::string folder = pszSettings;
-	const std::size_t nSlash = folder.rfind('/');
-	folder = nSlash == std::string::npos ? "." :
-	    nSlash == 0 ? "/" : folder.substr(0, nSlash);
+	const std::string folder(qz::FolderOf(pszSettings));
 	if (::access(folder.c_str(), W_OK | X_OK) == 0)
 		return 0;
 	return Fail(1, "cannot set options: the folder " + folder + " of the "
@@ -86,17 +86,38 @@ int CheckFolderWritable(const char *pszSettings)
 	    std::strerror(errno) + ")");
 }
 
-int Write(const PrinterFiles &files, const RcInfo *pRcInfo)
+// Steps 3 and 4 of the update, each failure said with its cause.
+int Write(qz::SettingsUpdate *pUpdate)
 {
-	char szRcname[qz::kPathSize];
-	if (!qz::BuildRcnamePath(pRcInfo->szPrinter, szRcname))
-		return Fail(1, "path too long for printer " +
-		    std::string(pRcInfo->szPrinter));
-	int nStatus = CheckFolderWritable(files.pszRc);
+	int nStatus = CheckFolderWritable(pUpdate->SettingsPath());
+	if (nStatus != 0)
+		return nStatus;
+	nStatus = pUpdate->WriteRcname();
 	if (nStatus == 0)
-		nStatus = WriteRcnameFile(szRcname, files.pszRc);
-	if (nStatus == 0)
-		nStatus = RewriteSettings(files.pszRc, pRcInfo);
+		nStatus = pUpdate->Commit();
+	if (nStatus != 0)
+		return Fail(nStatus, "cannot set options: " +
+		    Because(Printable(pUpdate->FailedPath()), pUpdate->Cause()));
+	return 0;
+}
+
+// Step 1: locked for a real run, unlocked for a check that writes nothing.
+// A lock not had, or a file that cannot be read, is said with its cause
+// after the store's own line.
+int Begin(const std::string &name, bool bCheck, qz::SettingsUpdate *pUpdate)
+{
+	qz::ClearFailure();
+	int nStatus;
+	if (bCheck) {
+		qz::PrinterFiles files{};
+		nStatus = qz::LoadPrinter(name, nullptr, &g_RcInfo, &files);
+	} else {
+		nStatus = pUpdate->Begin(name, nullptr, &g_RcInfo);
+	}
+	const qz::Failure cause = qz::LastFailure();
+	if (nStatus == ERR_OPEN_FILE && cause.pszCall != nullptr)
+		Fail(nStatus, "cannot set options: " + std::string(
+		    qz::DescribeFailure(cause)));
 	return nStatus;
 }
 
@@ -107,20 +128,19 @@ int SetOptions(const std::string &name, const std::vector<std::string> &pairs,
 {
 	if (pairs.empty())
 		return Fail(kStatusUsage, "nothing to set: give KEY=VALUE pairs");
-	PrinterFiles files{};
 	// The lock is held from the read to the rewrite, as in a setting run
-	// of the tool; a check reads without it and writes nothing.
-	qz::SettingsLock lock;
-	int nStatus = LoadPrinter(name, nullptr, flags.bCheck ? nullptr : &lock,
-	    &g_RcInfo, &files);
+	// of the tool.
+	qz::SettingsUpdate update;
+	int nStatus = Begin(name, flags.bCheck, &update);
 	std::vector<std::pair<int, std::string>> rows;
 	if (nStatus == 0)
 		nStatus = ParsePairs(pairs, &rows);
+	if (nStatus != 0)
+		return nStatus;
 	std::vector<std::string> before;
 	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow)
 		before.push_back(CurrentValue(nRow));
-	if (nStatus == 0)
-		nStatus = ApplyAll(rows);
+	nStatus = ApplyAll(rows);
 	if (nStatus != 0)
 		return nStatus;
 	std::vector<Change> changes;
@@ -131,7 +151,7 @@ int SetOptions(const std::string &name, const std::vector<std::string> &pairs,
 			    before[static_cast<std::size_t>(nRow)], now});
 	}
 	if (!flags.bCheck && !changes.empty())
-		nStatus = Write(files, &g_RcInfo);
+		nStatus = Write(&update);
 	if (nStatus == 0)
 		Report(changes, flags.bJson);
 	return nStatus;

@@ -34,7 +34,9 @@
  *     temporary file beside it, syncs it, sets mode 0666 and renames it over
  *     the path, so the path holds the complete old or the complete new file
  *     at every instant.  Any write, sync, chmod, close or rename error is
- *     reported and leaves no temporary file behind.
+ *     reported and leaves no temporary file behind;
+ *   - whenever ERR_OPEN_FILE is reported, the call that failed and its
+ *     error text follow as one more Trace() line.
  *
  * Signals: the first WriteRcFile() of a process ignores SIGXFSZ from then
  * on (a file-size limit then fails the write, which is reported, instead of
@@ -91,7 +93,9 @@ enum {
 	QZ_LINE_SIZE = 1024,      /* a data-file line is read in such pieces */
 	QZ_VALUE_SIZE = 1025,     /* SplitParamLine() value buffer */
 	QZ_FIXED_CONSTRAINTS = 2, /* built-in constraint strings */
-	QZ_MAX_CONSTRAINTS = 32   /* capacity of the constraint list */
+	QZ_MAX_CONSTRAINTS = 32,  /* capacity of the constraint list */
+	QZ_RC_TEXT_SIZE = 2048,   /* FormatRcFile(): a whole settings file */
+	QZ_SETTINGS_MODE = 0666   /* WriteRcFile(): mode of the new file */
 };
 
 /* Kinds, as GetParamType() returns them. */
@@ -205,6 +209,13 @@ int FindParamByOption(const char *pszOption);
 int EnableParamItem(const char *pszValue, ParamInfo *pParam);
 
 /*
+ * FindParamItem() returns the index of the first choice of row nRow whose
+ * value word equals pszValue, or -1 when the row has none (number rows
+ * have no choices) or is not a row of the record.  Nothing changes.
+ */
+int FindParamItem(int nRow, const char *pszValue, const RcInfo *pRcInfo);
+
+/*
  * SelectParamItem() selects the choice of row nRow (0..21, a choice row)
  * whose value word equals pszValue.  nCheck 0 takes any choice of the row
  * (the settings file's value); non-zero takes only a permitted one.
@@ -237,6 +248,37 @@ int SetNumericalParam(int nRow, const char *pszText, RcInfo *pRcInfo,
  * Malformed entries never make it fail.
  */
 int LoadFuncFile(const char *pszPath, RcInfo *pRcInfo);
+
+/*
+ * What a capability file holds that LoadFuncFile() cannot use.  Each such
+ * line is one of these problems:
+ */
+enum {
+	QZ_LINE_OTHER_SECTION = 1, /* a "[...]" line other than [SelectionItem] */
+	QZ_LINE_OUTSIDE_SECTION,   /* an entry before any [SelectionItem] */
+	QZ_LINE_NO_EQUALS,         /* in the section, a line without "=" */
+	QZ_LINE_UNKNOWN_KEY,       /* a key no row has */
+	QZ_LINE_NOT_RESTRICTABLE,  /* a row the capability file cannot limit */
+	QZ_LINE_BAD_LIST,          /* no brace list, not closed, or no known word */
+	QZ_LINE_BAD_RANGE          /* not {"lo~hi"} */
+};
+
+typedef struct FuncFileReport {
+	/* Called, when not NULL, for every line that could not be used, with
+	 * its line number in the file (from 1) and its problem (QZ_LINE_*). */
+	void (*pLineSink)(void *pContext, int nLine, int nProblem);
+	void *pContext;
+	/* Set by the reader: entries inside [SelectionItem] with a known key. */
+	int nKnownEntries;
+} FuncFileReport;
+
+/*
+ * LoadFuncFileReport() is LoadFuncFile() that also fills *pReport (which
+ * must not be NULL).  Same status, same reporting, same effect on the
+ * record.
+ */
+int LoadFuncFileReport(const char *pszPath, RcInfo *pRcInfo,
+    FuncFileReport *pReport);
 
 /*
  * EntrySelectList() permits each value word of a brace list "{a,b,...}"
@@ -272,6 +314,14 @@ int LoadRcFile(const char *pszPath, RcInfo *pRcInfo);
  * when a choice row has no valid selection or any step of the write fails.
  */
 int WriteRcFile(const char *pszPath, const RcInfo *pRcInfo);
+
+/*
+ * FormatRcFile() formats exactly the text WriteRcFile() writes into pszBuf,
+ * with a terminator; QZ_RC_TEXT_SIZE characters always suffice.  Returns
+ * its length, or -1 (nothing reported) when a choice row has no valid
+ * selection or the text does not fit in nSize.
+ */
+int FormatRcFile(char *pszBuf, int nSize, const RcInfo *pRcInfo);
 
 /*
  * Formats the settings line of nRow, with its line feed and a terminator,

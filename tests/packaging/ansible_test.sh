@@ -5,7 +5,7 @@
 # refused value fails with the admin command's message.
 # usage: ansible_test.sh <admin command built with test roots> <source dir>
 admin=$(realpath "$1") source=$(realpath "$2")
-. "$source/tests/packaging/lib.sh"
+. "$source/tests/support/lib.sh"
 [ "${CI:-}" != true ] || skip() { fail "$* (CI must run this test)"; }
 command -v ansible-playbook >/dev/null ||
 	skip "ansible-core is not installed (scripts/deps.sh installs it)"

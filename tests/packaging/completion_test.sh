@@ -4,7 +4,7 @@
 # candidates they offer: only value words the printer permits.
 # usage: completion_test.sh <tool built with test roots> <its admin command> <source dir>
 tool=$(realpath "$1") admin=$(realpath "$2") source=$3
-. "$source/tests/packaging/lib.sh"
+. "$source/tests/support/lib.sh"
 make_work
 printer=Cmp$$
 inf=$QZ_TEST_ROOT/Printers/$printer/inf

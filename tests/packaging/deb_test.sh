@@ -4,7 +4,7 @@
 # with printer instances present: removal leaves nothing dangling.
 # usage: deb_test.sh <build dir> <source dir>
 build=$1 source=$2
-. "$source/tests/packaging/lib.sh"
+. "$source/tests/support/lib.sh"
 make_work
 command -v dpkg-deb >/dev/null || skip "dpkg-deb is not installed"
 

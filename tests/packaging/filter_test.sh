@@ -5,7 +5,7 @@
 # numbers, never raw text from a file.
 # usage: filter_test.sh <source dir>
 source=$1
-. "$source/tests/packaging/lib.sh"
+. "$source/tests/support/lib.sh"
 make_work
 command -v perl >/dev/null || skip "perl is not installed"
 

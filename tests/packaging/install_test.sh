@@ -4,7 +4,7 @@
 # settings file with it.
 # usage: install_test.sh <build dir> <source dir>
 build=$1 source=$2
-. "$source/tests/packaging/lib.sh"
+. "$source/tests/support/lib.sh"
 make_work; stage=$work
 
 DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null

@@ -8,7 +8,7 @@
 # daemon user cannot enter.
 # usage: lprng_test.sh <tool> <admin> <source dir>   (tools built with shared roots)
 tool=$(realpath "$1") admin=$(realpath "$2") source=$(realpath "$3")
-. "$source/tests/packaging/lib.sh"
+. "$source/tests/support/lib.sh"
 
 # Only where it cannot run: CI is not such a place.
 [ "${CI:-}" != true ] || skip() { fail "$* (CI must run this test)"; }
@@ -33,7 +33,7 @@ if [ "${QZ_LPRNG_INSIDE:-}" != 1 ]; then
 		"$BASH" "$0" "$@"
 fi
 
-. "$source/tests/packaging/shared_root.sh"
+. "$source/tests/support/shared_root.sh"
 printer=Lpr$$
 at_exit rm -rf "$shared_printers/$printer" "$shared_tmp/lprng_${printer}_rcname" \
 	"$shared_instances/qzprintconf_$printer"

@@ -2,7 +2,7 @@
 # The man pages render without warnings.
 # usage: man_test.sh <source dir>
 source=$1
-. "$source/tests/packaging/lib.sh"
+. "$source/tests/support/lib.sh"
 command -v man >/dev/null || skip "man is not installed (apt-get install man-db)"
 for page in "$source"/docs/*.1; do
 	warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)

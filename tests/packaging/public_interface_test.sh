@@ -6,7 +6,7 @@
 # usage: public_interface_test.sh <C++ compiler> <include dirs (;-separated)>
 #        <library file> <source dir>
 compiler=$1 includes=$2 library=$3 source=$4
-. "$source/tests/packaging/lib.sh"
+. "$source/tests/support/lib.sh"
 make_work
 
 flags=()

@@ -9,7 +9,7 @@
 #      polls the rcname file: every read holds one whole path.
 # usage: concurrency.sh <tool built with test roots> <source dir> [runs per writer]
 tool=$(realpath "$1") source=$(realpath "$2") runs=${3:-100}
-. "$source/tests/robustness/setup.sh" Par
+. "$source/tests/support/robustness_setup.sh" Par
 writers=4
 shopt -s extglob
 

@@ -7,7 +7,7 @@
 # follows the code as it changes.
 # usage: fault_injection.sh <tool built with test roots> <source dir>
 tool=$(realpath "$1") source=$(realpath "$2")
-. "$source/tests/robustness/setup.sh" Flt
+. "$source/tests/support/robustness_setup.sh" Flt
 command -v strace >/dev/null || skip "strace is not installed"
 
 calls=open,openat,creat,read,write,pwrite64,fsync,fdatasync,close,rename,renameat,renameat2,link,linkat,unlink,unlinkat,chmod,fchmod,fchmodat,ftruncate,flock,fstat,newfstatat,getcwd

@@ -6,7 +6,7 @@
 # files are measured by bench/hostile_files.sh.)
 # usage: hostile_files.sh <tool built with test roots> <source dir>
 tool=$(realpath "$1") source=$(realpath "$2")
-. "$source/tests/robustness/setup.sh" Hst
+. "$source/tests/support/robustness_setup.sh" Hst
 sample_func=$(cat "$func")
 sample_rc=$(cat "$rc")
 

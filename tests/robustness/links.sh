@@ -6,7 +6,7 @@
 # target is never written, truncated or re-moded.
 # usage: links.sh <tool> <tracing tool> <trace log path> <source dir>
 tool=$(realpath "$1") tracing=$(realpath "$2") log=$3 source=$(realpath "$4")
-. "$source/tests/robustness/setup.sh" Lnk
+. "$source/tests/support/robustness_setup.sh" Lnk
 command -v strace >/dev/null || skip "strace is not installed"
 
 victim=$work/victim

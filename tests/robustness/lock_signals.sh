@@ -11,7 +11,7 @@
 # file: by then the backup and the temporary file exist.
 # usage: lock_signals.sh <tool built with test roots> <source dir>
 tool=$(realpath "$1") source=$(realpath "$2")
-. "$source/tests/robustness/setup.sh" Sig
+. "$source/tests/support/robustness_setup.sh" Sig
 command -v strace >/dev/null || skip "strace is not installed"
 command -v flock >/dev/null || skip "flock (util-linux) is not installed"
 

@@ -18,11 +18,11 @@
 # reach them from any checkout; it runs as the user through setpriv.
 # usage: non_owner.sh <tool built with shared roots> <its admin command> <source dir>
 tool=$(realpath "$1") admin=$(realpath "$2") source=$(realpath "$3")
-. "$source/tests/packaging/lib.sh"
+. "$source/tests/support/lib.sh"
 [ "${CI:-}" != true ] || skip() { fail "$* (CI must run this test)"; }
 [ "$(id -u)" -eq 0 ] || skip "needs root to run the tool as another user"
 command -v setpriv >/dev/null || skip "setpriv (util-linux) is not installed"
-. "$source/tests/packaging/shared_root.sh"
+. "$source/tests/support/shared_root.sh"
 
 user=65534
 printer=N$$

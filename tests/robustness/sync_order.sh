@@ -6,7 +6,7 @@
 # the printer's own settings file and for an "-rcfile" elsewhere.
 # usage: sync_order.sh <tool built with test roots> <source dir>
 tool=$(realpath "$1") source=$(realpath "$2")
-. "$source/tests/robustness/setup.sh" Syn
+. "$source/tests/support/robustness_setup.sh" Syn
 command -v strace >/dev/null || skip "strace is not installed"
 
 # check_order <settings path> <args...>

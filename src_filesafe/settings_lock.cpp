@@ -1,6 +1,7 @@
 // The settings lock: flock on the settings file, bounded by an alarm.
 #include "settings_lock.h"
 
+#include "failure.h"
 #include "regular_file.h"
 
 #include <cerrno>
@@ -61,8 +62,10 @@ int LockWithin(int fd, unsigned *pnSeconds)
 	// Uncontended, as nearly always: no alarm at all.
 	if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
 		return 0;
-	if (errno != EWOULDBLOCK || *pnSeconds == 0)
-		return -1;
+	if (errno != EWOULDBLOCK)
+		return Fail("flock");
+	if (*pnSeconds == 0)
+		return FailWith(kCallLockWait, EWOULDBLOCK);
 	Alarm alarm(*pnSeconds);
 	for (;;) {
 		if (::flock(fd, LOCK_EX) == 0) {
@@ -70,9 +73,11 @@ int LockWithin(int fd, unsigned *pnSeconds)
 			return 0;
 		}
 		// Another signal's handler ran: the alarm still counts down.
-		if (errno != EINTR || alarm.Rang()) {
+		if (errno != EINTR)
+			return Fail("flock");
+		if (alarm.Rang()) {
 			*pnSeconds = 0;
-			return -1;
+			return FailWith(kCallLockWait, EINTR);
 		}
 	}
 }
@@ -84,6 +89,7 @@ int SettingsLock::Acquire(const char *pszPath, unsigned nWaitSeconds)
 		if (!fd_.IsOpen())
 			return -1;
 		if (LockWithin(fd_.Get(), &nWaitSeconds) != 0) {
+			ErrnoKeeper keep;
 			fd_.Close();
 			return -1;
 		}

@@ -2,7 +2,7 @@
 # under the test roots, with the tool linked in as qzprintconf_<printer>.
 # Needs: tool (path), source (dir), QZ_TEST_ROOT.  Sets: printer, inf, rc,
 # func, rcname (the lprng_<printer>_rcname file), instance.
-. "$source/tests/packaging/lib.sh"
+. "$source/tests/support/lib.sh"
 
 # Only where it cannot run: CI is not such a place.
 [ "${CI:-}" != true ] || skip() { fail "$* (CI must run this test)"; }

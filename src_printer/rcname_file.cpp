@@ -8,9 +8,10 @@
 // replaces a planted link itself.  Only where the folder's sticky bit keeps
 // us from replacing another user's rcname file is that file rewritten in
 // place, under a lock, and only when it is a plain file with no other name.
-#include "printer_files.h"
+#include "rcname_file.h"
 
 #include "durable_file.h"
+#include "failure.h"
 #include "regular_file.h"
 #include "settings_lock.h"
 
@@ -22,28 +23,36 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace qz {
 namespace {
 
 constexpr mode_t kRcnameMode = 0777;
 constexpr unsigned kRcnameWaitSeconds = 5;
 
-// The absolute form of pszPath in szOut; false when it cannot be had.
+bool NoPath(const char *pszCall, int nErrno)
+{
+	(void)FailWith(pszCall, nErrno);
+	return false;
+}
+
+// The absolute form of pszPath in szOut; false, with the cause recorded,
+// when it cannot be had.
 bool AbsolutePath(const char *pszPath, char (&szOut)[PATH_MAX + 1])
 {
 	const std::size_t nPath = std::strlen(pszPath);
 	if (pszPath[0] == '/') {
 		if (nPath >= sizeof szOut)
-			return false;
+			return NoPath("open", ENAMETOOLONG);
 		std::memcpy(szOut, pszPath, nPath + 1);
 		return true;
 	}
 	if (::getcwd(szOut, PATH_MAX) == nullptr)
-		return false;
+		return NoPath("getcwd", errno);
 	std::size_t nDir = std::strlen(szOut);
 	if (nDir > 1)
 		szOut[nDir++] = '/';
 	if (nDir + nPath >= sizeof szOut)
-		return false;
+		return NoPath("open", ENAMETOOLONG);
 	std::memcpy(szOut + nDir, pszPath, nPath + 1);
 	return true;
 }
@@ -52,17 +61,22 @@ bool AbsolutePath(const char *pszPath, char (&szOut)[PATH_MAX + 1])
 // length, holding the file's lock: concurrent writers never splice it.
 int RewriteInPlace(const char *pszRcnamePath, std::string_view text)
 {
-	qz::UniqueFd fd = qz::OpenRegularFile(pszRcnamePath,
-	    O_RDWR | O_NOFOLLOW);
+	UniqueFd fd = OpenRegularFile(pszRcnamePath, O_RDWR | O_NOFOLLOW);
 	struct stat info;
 	unsigned nWait = kRcnameWaitSeconds;
-	if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 ||
-	    info.st_nlink != 1 || qz::LockWithin(fd.Get(), &nWait) != 0)
+	if (!fd.IsOpen())
+		return -1;
+	if (::fstat(fd.Get(), &info) != 0)
+		return Fail("fstat");
+	if (info.st_nlink != 1)
+		return FailWith("fstat (a file with other names)", EPERM);
+	if (LockWithin(fd.Get(), &nWait) != 0)
 		return -1;
 	// A new descriptor writes from the start.
-	if (qz::WriteAll(fd.Get(), text) != 0 ||
-	    ::ftruncate(fd.Get(), static_cast<off_t>(text.size())) != 0)
+	if (WriteAll(fd.Get(), text) != 0)
 		return -1;
+	if (::ftruncate(fd.Get(), static_cast<off_t>(text.size())) != 0)
+		return Fail("ftruncate");
 	(void)::fchmod(fd.Get(), kRcnameMode);
 	return 0;
 }
@@ -73,13 +87,15 @@ int WriteRcnameFile(const char *pszRcnamePath, const char *pszSettingsPath)
 {
 	char szAbsolute[PATH_MAX + 1];
 	if (!AbsolutePath(pszSettingsPath, szAbsolute))
-		return ReportError(ERR_OPEN_FILE, pszRcnamePath);
+		return -1;
 	const std::string_view text(szAbsolute);
-	if (qz::ReplaceFileDurably(pszRcnamePath, text, kRcnameMode) == 0)
+	if (ReplaceFileDurably(pszRcnamePath, text, kRcnameMode) == 0)
 		return 0;
 	// Refused by the sticky bit: another user's rcname file is there.
-	if ((errno == EPERM || errno == EACCES) &&
-	    RewriteInPlace(pszRcnamePath, text) == 0)
-		return 0;
-	return ReportError(ERR_OPEN_FILE, pszRcnamePath);
+	const int nError = LastFailure().nErrno;
+	if (nError != EPERM && nError != EACCES)
+		return -1;
+	return RewriteInPlace(pszRcnamePath, text);
 }
+
+} // namespace qz

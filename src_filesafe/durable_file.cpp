@@ -3,6 +3,8 @@
 // admin command links.
 #include "durable_file.h"
 
+#include "failure.h"
+#include "file_paths.h"
 #include "signal_cleanup.h"
 #include "unique_fd.h"
 
@@ -27,12 +29,10 @@ constexpr char kTempSuffix[] = ".XXXXXX";
 // PATH_MAX buffer on the stack.
 void SyncFolderOf(char *pszPath)
 {
-	char *pSlash = std::strrchr(pszPath, '/');
-	if (pSlash == nullptr)
-		std::strcpy(pszPath, ".");
-	else
-		pSlash[pSlash == pszPath ? 1 : 0] = '\0';
-	UniqueFd dir(::open(pszPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+	const std::string_view folder = FolderOf(pszPath);
+	if (folder.data() == pszPath)
+		pszPath[folder.size()] = '\0';
+	UniqueFd dir(::open(folder.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 	if (dir.IsOpen())
 		(void)::fsync(dir.Get());
 }
@@ -40,15 +40,18 @@ void SyncFolderOf(char *pszPath)
 // Fills the temporary file and closes it, checking every step.
 int FillTemporary(UniqueFd fd, std::string_view content, mode_t nMode)
 {
-	if (::fchmod(fd.Get(), nMode) != 0 || WriteAll(fd.Get(), content) != 0 ||
-	    ::fsync(fd.Get()) != 0)
+	if (::fchmod(fd.Get(), nMode) != 0)
+		return Fail("fchmod");
+	if (WriteAll(fd.Get(), content) != 0)
 		return -1;
-	return fd.Close() == 0 ? 0 : -1;
+	if (::fsync(fd.Get()) != 0)
+		return Fail("fsync");
+	return fd.Close() == 0 ? 0 : Fail("close");
 }
 
 int RenameOver(const char *pszTemp, const char *pszPath)
 {
-	return ::rename(pszTemp, pszPath);
+	return ::rename(pszTemp, pszPath) == 0 ? 0 : Fail("rename");
 }
 
 } // namespace
@@ -59,7 +62,7 @@ int PutFileDurably(const char *pszPath, std::string_view content,
 	char szTemp[PATH_MAX + sizeof kTempSuffix];
 	const std::size_t nPath = std::strlen(pszPath);
 	if (nPath >= PATH_MAX)
-		return -1;
+		return FailWith("open", ENAMETOOLONG);
 	std::memcpy(szTemp, pszPath, nPath);
 	std::memcpy(szTemp + nPath, kTempSuffix, sizeof kTempSuffix);
 
@@ -70,12 +73,13 @@ int PutFileDurably(const char *pszPath, std::string_view content,
 		TerminationBlock block;
 		fd = UniqueFd(::mkostemp(szTemp, O_CLOEXEC));
 		if (!fd.IsOpen())
-			return -1;
+			return Fail("mkostemp");
 		nSlot = RemoveOnSignal(szTemp);
 	}
 	int nResult = 0;
 	if (FillTemporary(std::move(fd), content, nMode) != 0 ||
 	    pMove(szTemp, pszPath) != 0) {
+		ErrnoKeeper keep;
 		(void)::unlink(szTemp);
 		nResult = -1;
 	}
@@ -91,8 +95,10 @@ int WriteAll(int fd, std::string_view data)
 		const ssize_t n = ::write(fd, data.data(), data.size());
 		if (n < 0 && errno == EINTR)
 			continue;
-		if (n <= 0)
-			return -1;
+		if (n < 0)
+			return Fail("write");
+		if (n == 0)
+			return FailWith("write", EIO);
 		data.remove_prefix(static_cast<std::size_t>(n));
 	}
 	return 0;

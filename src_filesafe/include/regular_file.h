@@ -10,12 +10,15 @@
 
 #include "unique_fd.h"
 
+#include <sys/types.h>
+
 namespace qz {
 
-// Opens pszPath with O_NONBLOCK | O_CLOEXEC added to nFlags.  Returns the
-// descriptor when it names a regular file; otherwise nothing is left open
-// and errno says why (EINVAL for a file of another type).
-UniqueFd OpenRegularFile(const char *pszPath, int nFlags);
+// Opens pszPath with O_NONBLOCK | O_CLOEXEC added to nFlags (nMode for a
+// file that O_CREAT creates).  Returns the descriptor when it names a
+// regular file; otherwise nothing is left open, errno says why (EINVAL for
+// a file of another type) and the failure is recorded (failure.h).
+UniqueFd OpenRegularFile(const char *pszPath, int nFlags, mode_t nMode = 0);
 
 } // namespace qz
 

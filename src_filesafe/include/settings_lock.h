@@ -37,7 +37,8 @@ class SettingsLock {
 public:
 	// Locks pszPath.  Returns 0, or -1 when the path is not a regular file
 	// that can be opened for reading, when the lock is not had within
-	// nWaitSeconds, or when the file system cannot lock (errno tells).
+	// nWaitSeconds, or when the file system cannot lock (the failure record
+	// tells which: failure.h).
 	int Acquire(const char *pszPath, unsigned nWaitSeconds = kLockWaitSeconds);
 
 	bool IsHeld() const { return fd_.IsOpen(); }
@@ -47,8 +48,9 @@ private:
 };
 
 // flock(fd, LOCK_EX) that gives up after *pnSeconds, which it lowers by
-// the time it waited.  Returns 0, or -1 (errno EINTR when the time ran out,
-// EWOULDBLOCK when none was left).
+// the time it waited.  Returns 0, or -1 with the failure recorded: the call
+// kCallLockWait when the time ran out (errno EINTR) or none was left
+// (EWOULDBLOCK), "flock" when the file system cannot lock.
 int LockWithin(int fd, unsigned *pnSeconds);
 
 } // namespace qz

@@ -1,9 +1,10 @@
 // The files of a printer.  The roots come from the build configuration:
 // QZ_PRINTERS_ROOT (shipped: /opt/quorvel/Printers) and QZ_RCNAME_DIR
 // (shipped: /var/tmp); test builds point them into the build tree.
-#include "tool_paths.h"
+#include "printer_paths.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace qz {
 namespace {
@@ -34,6 +35,17 @@ bool BuildRcnamePath(const char *pszPrinter, char (&szPath)[kPathSize])
 {
 	return Fits(std::snprintf(szPath, sizeof szPath, "%s/lprng_%s_rcname",
 	    kRcnameDir, pszPrinter));
+}
+
+bool BuildBackupPath(const char *pszSettings,
+    char (&szPath)[kPathSize + sizeof kBackupSuffix])
+{
+	const std::size_t nPath = std::strlen(pszSettings);
+	if (nPath >= kPathSize)
+		return false;
+	std::memcpy(szPath, pszSettings, nPath);
+	std::memcpy(szPath + nPath, kBackupSuffix, sizeof kBackupSuffix);
+	return true;
 }
 
 } // namespace qz

@@ -17,7 +17,8 @@ namespace qz {
 // Writes `content` to a new file beside pszPath, syncs it, gives it nMode,
 // renames it over pszPath and syncs the directory (a directory that cannot
 // be synced is accepted: some file systems refuse).  Returns 0, or -1 with
-// pszPath untouched and no temporary file left.
+// pszPath untouched, no temporary file left, and errno and the failure
+// record (failure.h) as the failing call left them.
 int ReplaceFileDurably(const char *pszPath, std::string_view content,
     mode_t nMode);
 
@@ -27,12 +28,14 @@ int CreateFileDurably(const char *pszPath, std::string_view content,
     mode_t nMode);
 
 // The building block of both: fills and syncs the temporary file, then
-// pMove(temporary, path) puts it in place (0 or -1 with errno set).
+// pMove(temporary, path) puts it in place (0, or -1 with the failure
+// recorded).
 using MoveFunction = int (*)(const char *pszTemp, const char *pszPath);
 int PutFileDurably(const char *pszPath, std::string_view content,
     mode_t nMode, MoveFunction pMove);
 
-// Writes all of `data` to fd, retrying short writes; 0 or -1.
+// Writes all of `data` to fd, retrying short writes; 0, or -1 with the
+// failure recorded.
 int WriteAll(int fd, std::string_view data);
 
 } // namespace qz

@@ -2,6 +2,8 @@
 // refuses an existing name, so no check-then-act window exists.
 #include "durable_file.h"
 
+#include "failure.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -16,11 +18,11 @@ int MoveIfAbsent(const char *pszTemp, const char *pszPath)
 	    RENAME_NOREPLACE) == 0)
 		return 0;
 	if (errno != EINVAL && errno != ENOSYS)
-		return -1;
+		return Fail("renameat2");
 	// A file system without RENAME_NOREPLACE: link() refuses an existing
 	// name just as well; the temporary name then goes.
 	if (::link(pszTemp, pszPath) != 0)
-		return -1;
+		return Fail("link");
 	(void)::unlink(pszTemp);
 	return 0;
 }

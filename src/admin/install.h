@@ -1,0 +1,26 @@
+// Where the admin command finds the generic executable and puts instances.
+#ifndef QZADMIN_INSTALL_H
+#define QZADMIN_INSTALL_H
+
+#include <string>
+
+namespace qzadmin {
+
+// Instances (qzprintconf_<printer> links) go to instanceDir, their
+// completion links to completionDir; the generic executable and its
+// completion are found beside this executable.
+struct Install {
+	std::string binDir;          // holds qzprintconf and this command
+	std::string genericCompletion;
+	std::string instanceDir;
+	std::string completionDir;   // may not exist
+};
+
+// Fills *pInstall from this executable's own path; false when that cannot
+// be read.  install.cpp is compiled per executable, with the folders fixed
+// for that build (empty: beside this executable).
+bool FindInstall(Install *pInstall);
+
+} // namespace qzadmin
+
+#endif

@@ -1,0 +1,33 @@
+// "list", "add" and "remove": the qzprintconf_<printer> links, and the
+// printer's files under the printers root.
+#ifndef QZADMIN_INSTANCES_H
+#define QZADMIN_INSTANCES_H
+
+#include "install.h"
+
+#include <string>
+
+namespace qzadmin {
+
+struct AddFlags {
+	bool bGroup = false;  // only a group may set options, not everybody
+	std::string group;
+};
+
+// Prints the printers that have an instance, one a line, sorted.
+int ListInstances(const Install &install);
+
+// Creates the instance of printer `name`; with pszFuncFile and pszRcFile
+// (both or neither), first installs them as the printer's files, checked
+// with the store and never replacing a file.  Nothing stays on failure.
+int AddInstance(const Install &install, const std::string &name,
+    const char *pszFuncFile, const char *pszRcFile, const AddFlags &flags);
+
+// Removes the instance and its completion link; with bPurge, the printer's
+// files too.
+int RemoveInstance(const Install &install, const std::string &name,
+    bool bPurge);
+
+} // namespace qzadmin
+
+#endif

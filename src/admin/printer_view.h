@@ -1,0 +1,26 @@
+// "show", "get", "keys" and "values": a printer's options as the tool sees
+// them.  Nothing here writes.
+#ifndef QZADMIN_PRINTER_VIEW_H
+#define QZADMIN_PRINTER_VIEW_H
+
+#include <string>
+#include <vector>
+
+namespace qzadmin {
+
+// Every option with its choices or bounds, the current value and what the
+// queue reads; as one JSON object with bJson.
+int ShowPrinter(const std::string &name, bool bJson);
+
+// The current value of each key, one a line.
+int GetValues(const std::string &name, const std::vector<std::string> &keys);
+
+// The keys that can be set, one a line.
+int ListKeys(const std::string &name);
+
+// The value words the capability file permits for a key or option word.
+int ListValues(const std::string &name, const std::string &keyOrOption);
+
+} // namespace qzadmin
+
+#endif

@@ -1,0 +1,24 @@
+// "set": options by key name, with the tool's checks, all or nothing,
+// through the settings update the tool uses.
+#ifndef QZADMIN_SET_OPTIONS_H
+#define QZADMIN_SET_OPTIONS_H
+
+#include <string>
+#include <vector>
+
+namespace qzadmin {
+
+struct SetFlags {
+	bool bCheck = false;  // check and report, write nothing
+	bool bJson = false;
+};
+
+// Applies KEY=VALUE pairs (a key name or an option word) to printer
+// `name`; reports each change, or "no change".  Writes nothing when
+// nothing changes, and nothing at all with bCheck.
+int SetOptions(const std::string &name, const std::vector<std::string> &pairs,
+    const SetFlags &flags);
+
+} // namespace qzadmin
+
+#endif

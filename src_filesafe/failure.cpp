@@ -1,0 +1,44 @@
+// The cause of the latest failed file operation.
+#include "failure.h"
+
+#include <cstring>
+
+namespace qz {
+namespace {
+
+Failure s_last;
+
+} // namespace
+
+int Fail(const char *pszCall)
+{
+	s_last = {pszCall, errno};
+	return -1;
+}
+
+int FailWith(const char *pszCall, int nErrno)
+{
+	errno = nErrno;
+	return Fail(pszCall);
+}
+
+Failure LastFailure()
+{
+	return s_last;
+}
+
+void ClearFailure()
+{
+	s_last = {};
+}
+
+const char *DescribeFailure(const Failure &failure)
+{
+	if (failure.pszCall == kCallTypeCheck)
+		return "not a regular file";
+	if (failure.pszCall == kCallLockWait)
+		return "locked by another writer past the time limit";
+	return std::strerror(failure.nErrno);
+}
+
+} // namespace qz

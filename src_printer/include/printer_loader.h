@@ -1,0 +1,41 @@
+// Loading one printer's two files into the store, for reading.  A run that
+// will rewrite the settings file uses settings_update.h instead, which
+// locks before it loads.
+#ifndef QZ_PRINTER_LOADER_H
+#define QZ_PRINTER_LOADER_H
+
+#include "printer_paths.h"
+#include "qzfiletool.h"
+
+#include <string_view>
+
+namespace qz {
+
+struct PrinterFiles {
+	char szFunc[kPathSize];       // the capability file
+	char szDefaultRc[kPathSize];  // the printer's own settings file
+	const char *pszRc;            // the settings file loaded
+};
+
+// Takes the printer `name` into the record (printer_name.h), builds its
+// paths into *pFiles and fills pszRc with pszSettings, or the printer's own
+// settings file when that is null.  Returns 0, or ERR_OPEN_FILE (reported
+// with the printer's name) when a path does not fit, or ERR_RC_PRINTER.
+int NamePrinter(std::string_view name, const char *pszSettings,
+    RcInfo *pRcInfo, PrinterFiles *pFiles);
+
+// NamePrinter(), then loads the capability file and the settings file.
+// Every failure is reported; the status is returned: 0, ERR_OPEN_FILE or
+// ERR_RC_PRINTER.
+int LoadPrinter(std::string_view name, const char *pszSettings,
+    RcInfo *pRcInfo, PrinterFiles *pFiles);
+
+// The same with both files named by the caller (files about to be installed
+// for printer `name`), telling *pReport what the capability file holds
+// that cannot be used.
+int LoadPrinterFrom(std::string_view name, const char *pszFunc,
+    const char *pszRc, RcInfo *pRcInfo, FuncFileReport *pReport);
+
+} // namespace qz
+
+#endif

@@ -1,0 +1,29 @@
+// The files of a printer, under the roots fixed when a program is built.
+//
+// printer_paths.cpp is compiled once per executable, with that build's
+// roots (QZ_PRINTERS_ROOT, QZ_RCNAME_DIR): the shipped programs and the
+// test builds differ only there.
+#ifndef QZ_PRINTER_PATHS_H
+#define QZ_PRINTER_PATHS_H
+
+#include <climits>
+
+namespace qz {
+
+constexpr int kPathSize = PATH_MAX;
+
+// The second name a settings file has while it is rewritten.
+inline constexpr char kBackupSuffix[] = ".old";
+
+// Each returns false when the path does not fit in kPathSize.
+bool BuildFuncPath(const char *pszName, char (&szPath)[kPathSize]);
+bool BuildRcPath(const char *pszName, char (&szPath)[kPathSize]);
+bool BuildRcnamePath(const char *pszPrinter, char (&szPath)[kPathSize]);
+
+// "<settings path>.old"; false when it does not fit.
+bool BuildBackupPath(const char *pszSettings,
+    char (&szPath)[kPathSize + sizeof kBackupSuffix]);
+
+} // namespace qz
+
+#endif

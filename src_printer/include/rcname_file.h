@@ -1,0 +1,15 @@
+// The rcname file "lprng_<printer>_rcname": the absolute settings path of
+// the latest setting run, read by the print filters.
+#ifndef QZ_RCNAME_FILE_H
+#define QZ_RCNAME_FILE_H
+
+namespace qz {
+
+// Writes the absolute form of pszSettingsPath (a relative path is joined to
+// the working folder) to the rcname file at pszRcnamePath.  Returns 0, or
+// -1 with the cause recorded (failure.h); nothing is printed.
+int WriteRcnameFile(const char *pszRcnamePath, const char *pszSettingsPath);
+
+} // namespace qz
+
+#endif
