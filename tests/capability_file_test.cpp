@@ -184,3 +184,87 @@ TEST_F(CapabilityFileTest, UnreadableFileIsReported)
 
 } // namespace
 } // namespace qztest
+
+namespace qztest {
+namespace {
+
+// Each line the reader cannot use, as the report gives it.
+struct Problem {
+	int nLine;
+	int nProblem;
+	bool operator==(const Problem &other) const
+	{
+		return nLine == other.nLine && nProblem == other.nProblem;
+	}
+};
+
+void NoteProblem(void *pContext, int nLine, int nProblem)
+{
+	static_cast<std::vector<Problem> *>(pContext)->push_back({nLine, nProblem});
+}
+
+TEST_F(CapabilityFileTest, ReportNamesTheLinesItCannotUse)
+{
+	struct Case {
+		const char *pszName;
+		std::string content;
+		std::vector<Problem> problems;
+		int nKnownEntries;
+	};
+	const Case kCases[] = {
+		{"clean", "[SelectionItem]\nMediaType={Plain}\nCopies={\"1~9\"}\n", {}, 2},
+		{"comments and blanks keep their line numbers",
+		    "# c\n\n[SelectionItem]\n\nBogus={Plain}\n",
+		    {{5, QZ_LINE_UNKNOWN_KEY}}, 0},
+		{"entry before any section", "MediaType={Plain}\n[SelectionItem]\n",
+		    {{1, QZ_LINE_OUTSIDE_SECTION}}, 0},
+		{"another section: its header, not its lines",
+		    "[SelectionItem]\nMediaType={Plain}\n[Other]\nFoo=bar\n",
+		    {{3, QZ_LINE_OTHER_SECTION}}, 1},
+		{"no equals", "[SelectionItem]\nMediaType\n", {{2, QZ_LINE_NO_EQUALS}}, 0},
+		{"list not closed", "[SelectionItem]\nMediaType={Plain,Thin\n",
+		    {{2, QZ_LINE_BAD_LIST}}, 1},
+		{"list without a known word", "[SelectionItem]\nMediaType={Foo}\n",
+		    {{2, QZ_LINE_BAD_LIST}}, 1},
+		{"range without quotes", "[SelectionItem]\nCopies={1~9}\n",
+		    {{2, QZ_LINE_BAD_RANGE}}, 1},
+		{"a row the file cannot limit", "[SelectionItem]\nLanguage={us}\n",
+		    {{2, QZ_LINE_NOT_RESTRICTABLE}}, 1},
+		{"CRLF lines count as lines", "[SelectionItem]\r\nBogus=1\r\n",
+		    {{2, QZ_LINE_UNKNOWN_KEY}}, 0},
+		{"a long line split in pieces is one line",
+		    "[SelectionItem]\n" + std::string(1500, 'x') + "\nBogus=1\n",
+		    {{2, QZ_LINE_NO_EQUALS}, {2, QZ_LINE_NO_EQUALS}, {3, QZ_LINE_UNKNOWN_KEY}},
+		    0},
+	};
+	for (const Case &c : kCases) {
+		SCOPED_TRACE(c.pszName);
+		ResetRecord();
+		WriteFile(scratch_ / "func", c.content);
+		std::vector<Problem> problems;
+		FuncFileReport report{NoteProblem, &problems, -1};
+		EXPECT_EQ(LoadFuncFileReport((scratch_ / "func").c_str(), &g_RcInfo,
+		    &report), 0);
+		EXPECT_EQ(problems, c.problems);
+		EXPECT_EQ(report.nKnownEntries, c.nKnownEntries);
+	}
+}
+
+TEST_F(CapabilityFileTest, ReportingLoadsTheRecordAsLoadFuncFileDoes)
+{
+	const std::string content = "[SelectionItem]\nMediaType={Thick,Bogus\n"
+	    "Copies={\"5~7\"}\n";
+	ASSERT_EQ(Load(content), 0);
+	const std::vector<std::string> permitted = PermittedMedia();
+	const ParamInfo copies = Row(4);
+	ResetRecord();
+	FuncFileReport report{};
+	ASSERT_EQ(LoadFuncFileReport((scratch_ / "func").c_str(), &g_RcInfo,
+	    &report), 0);
+	EXPECT_EQ(PermittedMedia(), permitted);
+	EXPECT_EQ(Row(4).nMin, copies.nMin);
+	EXPECT_EQ(Row(4).nMax, copies.nMax);
+}
+
+} // namespace
+} // namespace qztest

@@ -224,3 +224,34 @@ TEST_F(AdminSetTest, RemovePurgeTakesThePrinterFilesToo)
 
 } // namespace
 } // namespace qztest
+
+namespace qztest {
+namespace {
+
+TEST_F(AdminSetTest, AFailedWriteSaysWhichFileAndWhy)
+{
+	const std::string before = ReadFile(RcPath());
+	struct Case {
+		const char *pszName;
+		std::string blocked;  // a folder planted here
+		std::string err;
+	};
+	const Case kCases[] = {
+		{"rcname file", RcnamePath(), "qzprintconf-admin: cannot set options: " +
+		    RcnamePath() + ": Is a directory\n"},
+		{"backup", RcPath() + ".old", "qzprintconf-admin: cannot set options: " +
+		    RcPath() + ".old: File exists\n"},
+	};
+	for (const Case &c : kCases) {
+		MakeDirs(c.blocked + "/keep");
+		const RunResult result = Admin({"set", Name(), "MediaType=Thick"});
+		EXPECT_EQ(result.nStatus, 1) << c.pszName;
+		EXPECT_EQ(result.err, c.err) << c.pszName;
+		EXPECT_EQ(result.out, "") << c.pszName;
+		EXPECT_EQ(ReadFile(RcPath()), before) << c.pszName;
+		RemoveTree(c.blocked);
+	}
+}
+
+} // namespace
+} // namespace qztest

@@ -164,3 +164,42 @@ TEST_F(AdminTest, ExistingPrinterFilesAreNeverReplaced)
 
 } // namespace
 } // namespace qztest
+
+namespace qztest {
+namespace {
+
+TEST_F(AdminTest, EachWrongUseSaysWhatAndShowsItsUsageLine)
+{
+	struct Case {
+		std::vector<std::string> args;
+		std::string err;
+	};
+	const Case kCases[] = {
+		{{"show"}, "qzprintconf-admin: show: a printer name is missing\n"
+		    "usage: qzprintconf-admin show PRINTER [--json]\n"},
+		{{"show", Name(), "--purge"}, "qzprintconf-admin: show: unknown flag "
+		    "'--purge'\nusage: qzprintconf-admin show PRINTER [--json]\n"},
+		{{"list", "--json"}, "qzprintconf-admin: list: unknown flag '--json'\n"
+		    "usage: qzprintconf-admin list\n"},
+		{{"values", Name()}, "qzprintconf-admin: values: an argument is "
+		    "missing\nusage: qzprintconf-admin values PRINTER KEY\n"},
+		{{"keys", Name(), "extra"}, "qzprintconf-admin: keys: unexpected "
+		    "'extra'\nusage: qzprintconf-admin keys PRINTER\n"},
+		{{"add", fresh_, "--group"}, "qzprintconf-admin: add: --group needs a "
+		    "group name\nusage: qzprintconf-admin add PRINTER [--group GROUP] "
+		    "[CAPABILITY-FILE SETTINGS-FILE]\n"},
+		{{"add", fresh_, scratch_ / "func"}, "qzprintconf-admin: add: give "
+		    "both files or neither\nusage: qzprintconf-admin add PRINTER "
+		    "[--group GROUP] [CAPABILITY-FILE SETTINGS-FILE]\n"},
+	};
+	for (const Case &c : kCases) {
+		const RunResult result = Admin(c.args);
+		EXPECT_EQ(result.nStatus, 2) << c.args[0];
+		EXPECT_EQ(result.err, c.err);
+		EXPECT_EQ(result.out, "");
+	}
+	EXPECT_FALSE(Exists(bin_ + "/qzprintconf_" + fresh_));
+}
+
+} // namespace
+} // namespace qztest

@@ -183,6 +183,20 @@ TEST_F(SettingsFileTest, WriteParamLine)
 	EXPECT_EQ(WriteParamLine(szLine, sizeof szLine, 2, &g_RcInfo), -1);
 }
 
+TEST_F(SettingsFileTest, FormatGivesExactlyWhatTheWriterWrites)
+{
+	ASSERT_EQ(Load("[Office]\nMediaType=Thick\nCopies=70000\nRedKey=-3\n"), 0);
+	char szText[QZ_RC_TEXT_SIZE];
+	const int nLength = FormatRcFile(szText, sizeof szText, &g_RcInfo);
+	ASSERT_GT(nLength, 0);
+	EXPECT_EQ(std::string(szText, static_cast<std::size_t>(nLength)),
+	    WriteBack());
+	EXPECT_EQ(FormatRcFile(szText, nLength, &g_RcInfo), -1) << "no room for NUL";
+	EXPECT_EQ(FormatRcFile(szText, nLength + 1, &g_RcInfo), nLength);
+	Row(0).nIndex = -1;
+	EXPECT_EQ(FormatRcFile(szText, sizeof szText, &g_RcInfo), -1);
+}
+
 TEST_F(SettingsFileTest, UnreadableFileIsReported)
 {
 	testing::internal::CaptureStderr();

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The layers as the build keeps them: every source file of a layer is
+# compiled with an include path from which the private headers of the
+# layers below, the headers of the layers above and those of its neighbour
+# cannot be included.  So an include across a line fails to compile.  The
+# include paths are read from the build's own compile commands.
+# usage: layers_test.sh <build dir> <source dir>
+build=$1 source=$2
+. "$source/tests/support/lib.sh"
+command -v python3 >/dev/null || skip "python3 is not installed"
+make_work
+[ -f "$build/compile_commands.json" ] || fail "no compile_commands.json in $build"
+
+# One line per layer and include path: "<layer> <compiler> -I... -I...".
+python3 - "$build/compile_commands.json" "$source" > "$work/paths" <<'PY'
+import json, shlex, sys
+commands, source = sys.argv[1], sys.argv[2].rstrip('/')
+layers = [('src_filesafe/', 'filesafe'), ('src_header/', 'store'),
+          ('src_printer/', 'printer'), ('src/admin/', 'admin'), ('src/', 'driver')]
+seen = set()
+for entry in json.load(open(commands)):
+    path = entry['file']
+    if not path.startswith(source + '/'):
+        continue
+    relative = path[len(source) + 1:]
+    layer = next((name for prefix, name in layers if relative.startswith(prefix)), None)
+    if layer is None:
+        continue
+    words = shlex.split(entry['command']) if 'command' in entry else entry['arguments']
+    flags = [w for w in words if w.startswith('-I')]
+    for i, w in enumerate(words):
+        if w == '-isystem' and i + 1 < len(words):
+            flags.append('-I' + words[i + 1])
+    line = ' '.join([layer, words[0]] + flags)
+    if line not in seen:
+        seen.add(line)
+        print(line)
+PY
+
+# The folders of headers each layer must not reach.
+unreachable() {
+	case $1 in
+	filesafe) echo src_header src_header/include src_printer/include src src/admin ;;
+	store) echo src_printer/include src src/admin ;;
+	printer) echo src_header src src/admin ;;
+	driver) echo src_header src/admin ;;
+	admin) echo src_header src ;;
+	esac
+}
+
+# A header each layer does reach: the probe's own check.
+own() {
+	case $1 in
+	filesafe) echo failure.h ;;
+	store) echo qzfiletool.h ;;
+	printer) echo printer_paths.h ;;
+	driver) echo driver.h ;;
+	admin) echo admin_report.h ;;
+	esac
+}
+
+reachable() {  # header, compiler, flags...
+	local header=$1 compiler=$2; shift 2
+	printf '#include "%s"\n' "$header" > "$work/probe.cpp"
+	"$compiler" -std=c++17 "$@" -fsyntax-only "$work/probe.cpp" 2>/dev/null
+}
+
+checked=0 layers=""
+while read -r layer compiler flags; do
+	# shellcheck disable=SC2086  # the flags are words
+	reachable "$(own "$layer")" "$compiler" $flags ||
+		fail "$layer: the probe cannot include its own $(own "$layer")"
+	for folder in $(unreachable "$layer"); do
+		for header in "$source/$folder"/*.h; do
+			[ -e "$header" ] || continue
+			# shellcheck disable=SC2086
+			if reachable "$(basename "$header")" "$compiler" $flags; then
+				fail "$layer reaches $folder/$(basename "$header")"
+			fi
+			checked=$((checked + 1))
+		done
+	done
+	layers="$layers $layer"
+done < "$work/paths"
+for layer in filesafe store printer driver admin; do
+	case " $layers " in *" $layer "*) ;; *) fail "no source file of the $layer layer was found" ;; esac
+done
+echo "layers: $checked includes across a line refused"
