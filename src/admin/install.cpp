@@ -25,7 +25,7 @@ bool FindInstall(Install *pInstall)
 	pInstall->binDir = std::string(qz::FolderOf(self));
 	const std::string ownCompletions = pInstall->binDir +
 	    "/../share/bash-completion/completions";
-	pInstall->genericCompletion = ownCompletions + "/qzprintconf";
+	pInstall->genericCompletion = ownCompletions + "/" + kGenericName;
 	const bool bBeside = kInstanceDir[0] == '\0';
 	pInstall->instanceDir = bBeside ? pInstall->binDir : kInstanceDir;
 	pInstall->completionDir = bBeside ? ownCompletions :

@@ -6,6 +6,9 @@
 
 namespace qzadmin {
 
+// The generic executable, and the name of its completion file.
+inline constexpr char kGenericName[] = "qzprintconf";
+
 // Instances (qzprintconf_<printer> links) go to instanceDir, their
 // completion links to completionDir; the generic executable and its
 // completion are found beside this executable.

@@ -23,7 +23,6 @@
 namespace qzadmin {
 namespace {
 
-constexpr char kGeneric[] = "qzprintconf";
 
 bool Exists(const std::string &path)
 {
@@ -235,10 +234,10 @@ int ListInstances(const Install &install)
 int AddInstance(const Install &install, const std::string &name,
     const char *pszFuncFile, const char *pszRcFile, const AddFlags &flags)
 {
-	const std::string generic = install.binDir + "/" + kGeneric;
+	const std::string generic = install.binDir + "/" + kGenericName;
 	const std::string instance = InstancePath(install, name);
 	if (!Exists(generic))
-		return Fail(1, "no " + std::string(kGeneric) + " in " + install.binDir);
+		return Fail(1, "no " + std::string(kGenericName) + " in " + install.binDir);
 	if (Exists(instance))
 		return Fail(kStatusConflict, "instance already exists: " + instance);
 	if (pszFuncFile != nullptr) {
