@@ -58,18 +58,32 @@ int PrintListing(const char *pszProgram, std::string_view name)
 	return PrintUsage(pszProgram, stdout, g_RcInfo.szSection);
 }
 
+// Step 8.  Anyone can plant something at the rcname path: a run on the
+// printer's own settings file sets its options all the same and says why
+// the queue was not told; a "-rcfile" run exists to have its file named.
+int NameSettingsFile(qz::SettingsUpdate *pUpdate)
+{
+	if (pUpdate->WriteRcname() == 0)
+		return 0;
+	if (!pUpdate->UsesOwnSettings())
+		return ReportError(ERR_OPEN_FILE, pUpdate->FailedPath());
+	std::fprintf(stderr, "Warning: %s :not updated (%s) !!\n",
+	    pUpdate->FailedPath(), qz::DescribeFailure(pUpdate->Cause()));
+	return 0;
+}
+
 // Steps 7-11, after the update has begun.
 int SetOptions(int argc, char **argv, qz::SettingsUpdate *pUpdate)
 {
 	if (argc < 3 || argc % 2 == 0)
 		return ReportError(ERR_INVALID_OPTION, nullptr);
-	int nStatus = pUpdate->WriteRcname();
-	if (nStatus == 0) {
-		nStatus = ApplyCommandParameters(argc, argv, &g_RcInfo);
-		if (nStatus != 0)
-			return nStatus;  // reported with its pair
-		nStatus = pUpdate->Commit();
-	}
+	int nStatus = NameSettingsFile(pUpdate);
+	if (nStatus != 0)
+		return nStatus;
+	nStatus = ApplyCommandParameters(argc, argv, &g_RcInfo);
+	if (nStatus != 0)
+		return nStatus;  // reported with its pair
+	nStatus = pUpdate->Commit();
 	return nStatus == 0 ? 0 : ReportError(nStatus, pUpdate->FailedPath());
 }
 

@@ -30,9 +30,9 @@ int MoveIfAbsent(const char *pszTemp, const char *pszPath)
 } // namespace
 
 int CreateFileDurably(const char *pszPath, std::string_view content,
-    mode_t nMode)
+    const FileAccess &access)
 {
-	return PutFileDurably(pszPath, content, nMode, MoveIfAbsent);
+	return PutFileDurably(pszPath, content, access, MoveIfAbsent);
 }
 
 } // namespace qz

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,7 +23,8 @@
 namespace qz {
 namespace {
 
-constexpr char kTempSuffix[] = ".XXXXXX";
+constexpr char kRandomPart[] = "XXXXXX";
+constexpr std::size_t kRandomLength = sizeof kRandomPart - 1;
 
 // Syncs the folder of a path, so that a rename in it survives a power loss
 // (a folder that cannot be synced is accepted: some file systems refuse).
@@ -37,9 +40,29 @@ void SyncFolderOf(char *pszPath)
 		(void)::fsync(dir.Get());
 }
 
-// Fills the temporary file and closes it, checking every step.
-int FillTemporary(UniqueFd fd, std::string_view content, mode_t nMode)
+// Gives the temporary file its owner and group.  A group the process may
+// not give it (not one of its own) is dropped, and with it every
+// permission of the group: nobody gains access the old file did not give.
+int GiveAway(int fd, const FileAccess &access, mode_t *pnMode)
 {
+	constexpr uid_t kKeep = static_cast<uid_t>(-1);
+	if (access.nUid == kKeep && access.nGid == static_cast<gid_t>(-1))
+		return 0;
+	if (::fchown(fd, access.nUid, access.nGid) == 0)
+		return 0;
+	if (errno != EPERM || access.nUid != kKeep)
+		return Fail("fchown");
+	*pnMode &= ~static_cast<mode_t>(S_IRWXG);
+	return 0;
+}
+
+// Fills the temporary file and closes it, checking every step.
+int FillTemporary(UniqueFd fd, std::string_view content,
+    const FileAccess &access)
+{
+	mode_t nMode = access.nMode;
+	if (GiveAway(fd.Get(), access, &nMode) != 0)
+		return -1;
 	if (::fchmod(fd.Get(), nMode) != 0)
 		return Fail("fchmod");
 	if (WriteAll(fd.Get(), content) != 0)
@@ -57,14 +80,16 @@ int RenameOver(const char *pszTemp, const char *pszPath)
 } // namespace
 
 int PutFileDurably(const char *pszPath, std::string_view content,
-    mode_t nMode, MoveFunction pMove)
+    const FileAccess &access, MoveFunction pMove)
 {
-	char szTemp[PATH_MAX + sizeof kTempSuffix];
+	char szTemp[PATH_MAX + sizeof kTempInfix + kRandomLength];
 	const std::size_t nPath = std::strlen(pszPath);
 	if (nPath >= PATH_MAX)
 		return FailWith("open", ENAMETOOLONG);
 	std::memcpy(szTemp, pszPath, nPath);
-	std::memcpy(szTemp + nPath, kTempSuffix, sizeof kTempSuffix);
+	std::memcpy(szTemp + nPath, kTempInfix, sizeof kTempInfix - 1);
+	std::memcpy(szTemp + nPath + sizeof kTempInfix - 1, kRandomPart,
+	    sizeof kRandomPart);
 
 	int nSlot;
 	UniqueFd fd;
@@ -77,7 +102,7 @@ int PutFileDurably(const char *pszPath, std::string_view content,
 		nSlot = RemoveOnSignal(szTemp);
 	}
 	int nResult = 0;
-	if (FillTemporary(std::move(fd), content, nMode) != 0 ||
+	if (FillTemporary(std::move(fd), content, access) != 0 ||
 	    pMove(szTemp, pszPath) != 0) {
 		ErrnoKeeper keep;
 		(void)::unlink(szTemp);
@@ -105,9 +130,96 @@ int WriteAll(int fd, std::string_view data)
 }
 
 int ReplaceFileDurably(const char *pszPath, std::string_view content,
-    mode_t nMode)
+    const FileAccess &access)
 {
-	return PutFileDurably(pszPath, content, nMode, RenameOver);
+	return PutFileDurably(pszPath, content, access, RenameOver);
+}
+
+FileAccess KeptAccess(const struct stat &previous)
+{
+	FileAccess access;
+	access.nMode = previous.st_mode & 0777 & ~static_cast<mode_t>(S_IWOTH);
+	access.nGid = previous.st_gid;
+	if (::geteuid() == 0)
+		access.nUid = previous.st_uid;
+	return access;
+}
+
+int ReplaceKeepingAccess(const char *pszPath, std::string_view content,
+    const FileAccess &fresh)
+{
+	struct stat previous;
+	const bool bThere = ::stat(pszPath, &previous) == 0 &&
+	    S_ISREG(previous.st_mode);
+	return ReplaceFileDurably(pszPath, content,
+	    bThere ? KeptAccess(previous) : fresh);
+}
+
+namespace {
+
+// Whether a folder entry is one of our temporary files for `base`.
+bool IsTemporaryOf(std::string_view name, std::string_view base)
+{
+	constexpr std::string_view kInfix = kTempInfix;
+	// Compared piece by piece: substr() and compare() with positions would
+	// pull the C++ run-time's exception support into the tool.
+	if (name.size() != base.size() + kInfix.size() + kRandomLength ||
+	    std::string_view(name.data(), base.size()) != base ||
+	    std::string_view(name.data() + base.size(), kInfix.size()) != kInfix)
+		return false;
+	for (std::size_t i = base.size() + kInfix.size(); i < name.size(); ++i) {
+		const char c = name[i];
+		const bool bAlnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+		    (c >= 'A' && c <= 'Z');
+		if (!bAlnum)
+			return false;
+	}
+	return true;
+}
+
+void RemoveIfStale(int fdDir, const char *pszName, unsigned nMinAgeSeconds)
+{
+	struct stat info;
+	if (::fstatat(fdDir, pszName, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+	    !S_ISREG(info.st_mode))
+		return;
+	const time_t nNow = ::time(nullptr);
+	if (nNow - info.st_mtime >= static_cast<time_t>(nMinAgeSeconds))
+		(void)::unlinkat(fdDir, pszName, 0);
+}
+
+} // namespace
+
+void RemoveStaleTemporaries(const char *pszPath, unsigned nMinAgeSeconds)
+{
+	ErrnoKeeper keep;
+	const std::string_view path(pszPath);
+	const std::string_view folder = FolderOf(path);
+	std::string_view base = path;
+	const std::size_t nSlash = path.rfind('/');
+	base.remove_prefix(nSlash == std::string_view::npos ? 0 : nSlash + 1);
+	char szFolder[PATH_MAX];
+	if (folder.size() >= sizeof szFolder)
+		return;
+	std::memcpy(szFolder, folder.data(), folder.size());
+	szFolder[folder.size()] = '\0';
+	const UniqueFd dir(::open(szFolder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+	if (!dir.IsOpen())
+		return;
+	// getdents64() rather than readdir(): no heap, and a few entries a call.
+	alignas(struct dirent64) char aEntries[2048];
+	for (;;) {
+		const ssize_t nRead = ::getdents64(dir.Get(), aEntries, sizeof aEntries);
+		if (nRead <= 0)
+			return;
+		for (ssize_t nAt = 0; nAt < nRead;) {
+			const auto *pEntry = reinterpret_cast<const struct dirent64 *>(
+			    aEntries + nAt);
+			nAt += pEntry->d_reclen;
+			if (IsTemporaryOf(pEntry->d_name, base))
+				RemoveIfStale(dir.Get(), pEntry->d_name, nMinAgeSeconds);
+		}
+	}
 }
 
 } // namespace qz

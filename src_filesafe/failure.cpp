@@ -38,6 +38,8 @@ const char *DescribeFailure(const Failure &failure)
 		return "not a regular file";
 	if (failure.pszCall == kCallLockWait)
 		return "locked by another writer past the time limit";
+	if (failure.pszCall == kCallLinkOwner)
+		return "a symbolic link owned by another user";
 	return std::strerror(failure.nErrno);
 }
 

@@ -1,11 +1,14 @@
-// The settings lock: flock on the settings file, bounded by an alarm.
+// The settings lock: flock on a lock file beside the settings file,
+// bounded by an alarm.
 #include "settings_lock.h"
 
 #include "failure.h"
 #include "regular_file.h"
+#include "signal_cleanup.h"
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -30,11 +33,17 @@ public:
 		struct sigaction action {};
 		action.sa_handler = NoteAlarm;  // no SA_RESTART: flock() returns
 		(void)::sigaction(SIGALRM, &action, &previous_);
+		// A caller may pass SIGALRM on blocked: the bound must hold anyway.
+		sigset_t alarmOnly;
+		(void)::sigemptyset(&alarmOnly);
+		(void)::sigaddset(&alarmOnly, SIGALRM);
+		(void)::sigprocmask(SIG_UNBLOCK, &alarmOnly, &previousMask_);
 		(void)::alarm(nSeconds);
 	}
 	~Alarm()
 	{
 		(void)::alarm(0);
+		(void)::sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
 		(void)::sigaction(SIGALRM, &previous_, nullptr);
 	}
 	Alarm(const Alarm &) = delete;
@@ -46,13 +55,25 @@ public:
 
 private:
 	struct sigaction previous_;
+	sigset_t previousMask_;
 };
 
-bool SameFile(int fdA, int fdB)
+// Whether the lock file's path still names the file fd holds.
+bool StillNamed(int fd, const char *pszLock)
 {
-	struct stat a, b;
-	return ::fstat(fdA, &a) == 0 && ::fstat(fdB, &b) == 0 &&
-	    a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+	struct stat held, named;
+	return ::fstat(fd, &held) == 0 && ::lstat(pszLock, &named) == 0 &&
+	    held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// The lock file's permissions: its owner, and the settings file's group
+// when that group may write the settings file; nobody else can open it.
+mode_t LockMode(const char *pszSettings)
+{
+	struct stat info;
+	const bool bGroupWrites = ::stat(pszSettings, &info) == 0 &&
+	    (info.st_mode & S_IWGRP) != 0;
+	return bGroupWrites ? 0660 : 0600;
 }
 
 } // namespace
@@ -84,8 +105,19 @@ int LockWithin(int fd, unsigned *pnSeconds)
 
 int SettingsLock::Acquire(const char *pszPath, unsigned nWaitSeconds)
 {
+	Release();
+	const std::size_t nPath = std::strlen(pszPath);
+	if (nPath >= PATH_MAX)
+		return FailWith("open", ENAMETOOLONG);
+	std::memcpy(szLock_, pszPath, nPath);
+	std::memcpy(szLock_ + nPath, kLockSuffix, sizeof kLockSuffix);
+	const mode_t nMode = LockMode(pszPath);
 	for (;;) {
-		fd_ = OpenRegularFile(pszPath, O_RDONLY);
+		// Created with exactly its mode, not cut by the umask: a group
+		// writer must be able to open it from the first instant.
+		const mode_t nMask = ::umask(0);
+		fd_ = OpenRegularFile(szLock_, O_RDWR | O_CREAT | O_NOFOLLOW, nMode);
+		(void)::umask(nMask);
 		if (!fd_.IsOpen())
 			return -1;
 		if (LockWithin(fd_.Get(), &nWaitSeconds) != 0) {
@@ -93,12 +125,26 @@ int SettingsLock::Acquire(const char *pszPath, unsigned nWaitSeconds)
 			fd_.Close();
 			return -1;
 		}
-		const UniqueFd current = OpenRegularFile(pszPath, O_RDONLY);
-		if (current.IsOpen() && SameFile(fd_.Get(), current.Get()))
+		if (StillNamed(fd_.Get(), szLock_)) {
+			nSlot_ = RemoveOnSignal(szLock_);
 			return 0;
-		// The previous holder replaced the file: lock the new one.
+		}
+		// The previous holder removed it as it let go: lock the new one.
 		fd_.Close();
 	}
+}
+
+void SettingsLock::Release()
+{
+	if (!fd_.IsOpen())
+		return;
+	// Removed while still held, so a waiter never takes over a file that
+	// is about to vanish without noticing (StillNamed()).
+	ErrnoKeeper keep;
+	(void)::unlink(szLock_);
+	KeepOnSignal(nSlot_);
+	nSlot_ = -1;
+	fd_.Close();
 }
 
 } // namespace qz

@@ -50,6 +50,10 @@ int LineReader::Fill()
 			break;
 		}
 		end_ += static_cast<std::size_t>(n);
+		nTotal_ += static_cast<std::size_t>(n);
+		// Bounded by what is read, not by what the file claims to hold.
+		if (nTotal_ > kReadMax)
+			return FailWith("read (over QZ_FILE_MAX bytes)", EFBIG);
 		if (end_ - pos_ > kPieceMax)
 			break;
 	}

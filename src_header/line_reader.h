@@ -28,8 +28,8 @@ public:
 	LineReader &operator=(const LineReader &) = delete;
 
 	// The next piece, valid until the next call.
-	// Returns 1 for a piece, 0 at end of file, -1 on a read error (recorded:
-	// failure.h).
+	// Returns 1 for a piece, 0 at end of file, -1 on a read error or past
+	// QZ_FILE_MAX bytes (recorded: failure.h).
 	int NextPiece(std::string_view *pPiece);
 
 	// The line of the file, counted from 1, on which the latest piece
@@ -40,6 +40,7 @@ private:
 	static constexpr std::size_t kSharedSize = 131072;
 	static constexpr std::size_t kOwnSize = 4096;
 	static constexpr std::size_t kPieceMax = QZ_LINE_SIZE - 1;
+	static constexpr std::size_t kReadMax = QZ_FILE_MAX;
 
 	int Fill();
 
@@ -51,6 +52,7 @@ private:
 	std::size_t pos_ = 0;
 	std::size_t end_ = 0;
 	bool bEof_ = false;
+	std::size_t nTotal_ = 0;  // bytes read so far
 	int nLine_ = 0;
 	bool bLineEnded_ = true;  // the latest piece ended its line
 };

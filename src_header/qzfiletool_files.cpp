@@ -31,10 +31,11 @@ constexpr std::string_view kSelectionHeader = "[SelectionItem]";
 static_assert(QZ_RC_TEXT_SIZE >= 35 + QZ_PARAM_COUNT * 35,
     "a whole settings file fits in QZ_RC_TEXT_SIZE");
 
-// A FIFO, device or socket is not a data file: refused without blocking.
+// A FIFO, device or socket is not a data file: refused without blocking;
+// nor is another user's link.
 qz::UniqueFd OpenForReading(const char *pszPath)
 {
-	return qz::OpenRegularFile(pszPath, O_RDONLY);
+	return qz::OpenDataFile(pszPath, O_RDONLY);
 }
 
 // Applies one entry of a [SelectionItem] section.  Returns 0 when it was
@@ -265,8 +266,10 @@ int WriteRcFile(const char *pszPath, const RcInfo *pRcInfo)
 		    EINVAL);
 		return ReportError(ERR_OPEN_FILE, pszPath);
 	}
-	if (qz::ReplaceFileDurably(pszPath, std::string_view(szText,
-	    static_cast<std::size_t>(nLength)), QZ_SETTINGS_MODE) != 0)
+	qz::FileAccess fresh;
+	fresh.nMode = QZ_SETTINGS_MODE;
+	if (qz::ReplaceKeepingAccess(pszPath, std::string_view(szText,
+	    static_cast<std::size_t>(nLength)), fresh) != 0)
 		return ReportError(ERR_OPEN_FILE, pszPath);
 	return 0;
 }

@@ -19,11 +19,13 @@ int TakePrinterName(std::string_view name, RcInfo *pRcInfo)
 
 bool IsValidPrinterName(std::string_view name)
 {
-	if (name.empty() || name.size() > kPrinterNameMax || name == "." ||
-	    name == "..")
+	if (name.empty() || name.size() > kPrinterNameMax || name[0] == '.' ||
+	    name[0] == '-')
 		return false;
 	for (const char c : name) {
-		if (c <= ' ' || c > '~' || c == '/')
+		const bool bPlain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+		    (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+		if (!bPlain)
 			return false;
 	}
 	return true;

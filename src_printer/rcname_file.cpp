@@ -26,8 +26,9 @@
 namespace qz {
 namespace {
 
+// Every user's setting run writes it; what it names is judged by its
+// readers, never trusted.
 constexpr mode_t kRcnameMode = 0777;
-constexpr unsigned kRcnameWaitSeconds = 5;
 
 bool NoPath(const char *pszCall, int nErrno)
 {
@@ -59,11 +60,11 @@ bool AbsolutePath(const char *pszPath, char (&szOut)[PATH_MAX + 1])
 
 // Writes the whole text over the start of the file, then cuts it to that
 // length, holding the file's lock: concurrent writers never splice it.
-int RewriteInPlace(const char *pszRcnamePath, std::string_view text)
+int RewriteInPlace(const char *pszRcnamePath, std::string_view text,
+    unsigned nWait)
 {
 	UniqueFd fd = OpenRegularFile(pszRcnamePath, O_RDWR | O_NOFOLLOW);
 	struct stat info;
-	unsigned nWait = kRcnameWaitSeconds;
 	if (!fd.IsOpen())
 		return -1;
 	if (::fstat(fd.Get(), &info) != 0)
@@ -83,19 +84,22 @@ int RewriteInPlace(const char *pszRcnamePath, std::string_view text)
 
 } // namespace
 
-int WriteRcnameFile(const char *pszRcnamePath, const char *pszSettingsPath)
+int WriteRcnameFile(const char *pszRcnamePath, const char *pszSettingsPath,
+    unsigned nWaitSeconds)
 {
 	char szAbsolute[PATH_MAX + 1];
 	if (!AbsolutePath(pszSettingsPath, szAbsolute))
 		return -1;
 	const std::string_view text(szAbsolute);
-	if (ReplaceFileDurably(pszRcnamePath, text, kRcnameMode) == 0)
+	FileAccess access;
+	access.nMode = kRcnameMode;
+	if (ReplaceFileDurably(pszRcnamePath, text, access) == 0)
 		return 0;
 	// Refused by the sticky bit: another user's rcname file is there.
 	const int nError = LastFailure().nErrno;
 	if (nError != EPERM && nError != EACCES)
 		return -1;
-	return RewriteInPlace(pszRcnamePath, text);
+	return RewriteInPlace(pszRcnamePath, text, nWaitSeconds);
 }
 
 } // namespace qz

@@ -18,6 +18,9 @@
 namespace qz {
 namespace {
 
+// A temporary rcname file older than this belongs to no live run.
+constexpr unsigned kRcnameStaleSeconds = 60;
+
 // link() failures that say "no link here", not "something is in the way".
 bool LinksUnavailable(int nError)
 {
@@ -25,6 +28,11 @@ bool LinksUnavailable(int nError)
 }
 
 } // namespace
+
+bool SettingsUpdate::UsesOwnSettings() const
+{
+	return files_.pszRc == files_.szDefaultRc;
+}
 
 int SettingsUpdate::Failed(const char *pszPath)
 {
@@ -46,6 +54,8 @@ int SettingsUpdate::Begin(std::string_view name, const char *pszSettings,
 		(void)Failed(files_.pszRc);
 		return ReportError(ERR_OPEN_FILE, files_.pszRc);
 	}
+	// Holding the lock, no other writer's temporary file can be alive.
+	RemoveStaleTemporaries(files_.pszRc, 0);
 	return LoadRcFile(files_.pszRc, pRcInfo);
 }
 
@@ -55,7 +65,13 @@ int SettingsUpdate::WriteRcname()
 		(void)FailWith("snprintf (rcname path)", ENAMETOOLONG);
 		return Failed(pRcInfo_->szPrinter);
 	}
-	return WriteRcnameFile(szRcname_, files_.pszRc) == 0 ? 0 :
+	// Other runs may be writing it for other settings files: only what is
+	// older than any run lasts is stale.
+	RemoveStaleTemporaries(szRcname_, kRcnameStaleSeconds);
+	// Naming the printer's own file must not wait on whoever holds a lock
+	// on the rcname file: that run sets its options anyway.
+	const unsigned nWait = UsesOwnSettings() ? 0 : kRcnameWaitSeconds;
+	return WriteRcnameFile(szRcname_, files_.pszRc, nWait) == 0 ? 0 :
 	    Failed(szRcname_);
 }
 
@@ -92,8 +108,10 @@ int SettingsUpdate::Commit()
 	int nStatus = Backup(&bLinked, &nSlot);
 	if (nStatus != 0)
 		return nStatus;
-	if (ReplaceFileDurably(files_.pszRc, std::string_view(szText,
-	    static_cast<std::size_t>(nLength)), QZ_SETTINGS_MODE) != 0)
+	FileAccess fresh;
+	fresh.nMode = QZ_SETTINGS_MODE;
+	if (ReplaceKeepingAccess(files_.pszRc, std::string_view(szText,
+	    static_cast<std::size_t>(nLength)), fresh) != 0)
 		nStatus = Failed(files_.pszRc);
 	if (bLinked) {
 		ErrnoKeeper keep;

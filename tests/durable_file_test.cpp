@@ -15,7 +15,7 @@ TEST(CreateFileDurably, CreatesANewFileWithItsMode)
 {
 	ScratchDir scratch;
 	const std::string path = scratch / "new";
-	ASSERT_EQ(qz::CreateFileDurably(path.c_str(), "content", 0640), 0);
+	ASSERT_EQ(qz::CreateFileDurably(path.c_str(), "content", {0640}), 0);
 	EXPECT_EQ(ReadFile(path), "content");
 	EXPECT_EQ(ModeOf(path), 0640u);
 	EXPECT_EQ(ListDir(scratch.Path()), std::vector<std::string>{"new"});
@@ -50,7 +50,7 @@ TEST(CreateFileDurably, NeverReplacesWhatIsThere)
 		struct stat before;
 		ASSERT_EQ(::lstat(c.path.c_str(), &before), 0);
 		errno = 0;
-		EXPECT_EQ(qz::CreateFileDurably(c.path.c_str(), "ours", 0644), -1)
+		EXPECT_EQ(qz::CreateFileDurably(c.path.c_str(), "ours", {0644}), -1)
 		    << c.pszName;
 		EXPECT_EQ(errno, EEXIST) << c.pszName;
 		struct stat after;

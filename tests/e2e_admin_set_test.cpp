@@ -30,7 +30,7 @@ TEST_F(AdminSetTest, SetsByKeyOrOptionWordAndSaysWhatChanged)
 	EXPECT_EQ(set.err, "");
 	EXPECT_EQ(ReadFile(RcPath()), SettingsText(Name(), {{"MediaType", "Thick"},
 	    {"PageSize", "Letter"}, {"Copies", "7"}}));
-	EXPECT_EQ(ModeOf(RcPath()), 0666u);
+	EXPECT_EQ(ModeOf(RcPath()), 0644u) << "the previous file's mode";
 	EXPECT_EQ(ReadFile(RcnamePath()), RcPath()) << "the queue reads it";
 	const std::vector<std::string> files{"qz" + Name() + "func",
 	    "qz" + Name() + "rc"};
@@ -228,27 +228,33 @@ TEST_F(AdminSetTest, RemovePurgeTakesThePrinterFilesToo)
 namespace qztest {
 namespace {
 
+// What cannot be written is named with its cause.  The rcname file only
+// tells the queue: the printer's own settings are set without it.
 TEST_F(AdminSetTest, AFailedWriteSaysWhichFileAndWhy)
 {
-	const std::string before = ReadFile(RcPath());
 	struct Case {
 		const char *pszName;
 		std::string blocked;  // a folder planted here
+		const char *pszPair;
+		int nStatus;
 		std::string err;
+		const char *pszMedia;  // in the settings file afterwards
 	};
 	const Case kCases[] = {
-		{"rcname file", RcnamePath(), "qzprintconf-admin: cannot set options: " +
-		    RcnamePath() + ": Is a directory\n"},
-		{"backup", RcPath() + ".old", "qzprintconf-admin: cannot set options: " +
-		    RcPath() + ".old: File exists\n"},
+		{"rcname file", RcnamePath(), "MediaType=Thick", 0,
+		    "qzprintconf-admin: warning: the queue was not told: " +
+		    RcnamePath() + ": Is a directory\n", "Thick"},
+		{"backup", RcPath() + ".old", "MediaType=Thin", 1,
+		    "qzprintconf-admin: cannot set options: " + RcPath() +
+		    ".old: File exists\n", "Thick"},
 	};
 	for (const Case &c : kCases) {
 		MakeDirs(c.blocked + "/keep");
-		const RunResult result = Admin({"set", Name(), "MediaType=Thick"});
-		EXPECT_EQ(result.nStatus, 1) << c.pszName;
+		const RunResult result = Admin({"set", Name(), c.pszPair});
+		EXPECT_EQ(result.nStatus, c.nStatus) << c.pszName;
 		EXPECT_EQ(result.err, c.err) << c.pszName;
-		EXPECT_EQ(result.out, "") << c.pszName;
-		EXPECT_EQ(ReadFile(RcPath()), before) << c.pszName;
+		EXPECT_NE(ReadFile(RcPath()).find(std::string("\nMediaType=") +
+		    c.pszMedia + "\n"), std::string::npos) << c.pszName;
 		RemoveTree(c.blocked);
 	}
 }

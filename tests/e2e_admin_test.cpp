@@ -22,13 +22,13 @@ TEST_F(AdminTest, AddInstallsTheFilesAndTheInstance)
 	EXPECT_EQ(added.err, "");
 	EXPECT_EQ(ReadFile(FreshInf() + "/qz" + fresh_ + "rc"),
 	    SettingsText(fresh_, {{"MediaType", "Thin"}}));
-	EXPECT_EQ(ModeOf(FreshInf()), 0777u) << "everybody may set options";
+	EXPECT_EQ(ModeOf(FreshInf()), 0755u) << "only root may set options";
 	char szTarget[64] = "";
 	ASSERT_GT(::readlink(instance.c_str(), szTarget, sizeof szTarget - 1), 0);
 	EXPECT_STREQ(szTarget, "qzprintconf");
 	EXPECT_EQ(ReadFile(FreshInf() + "/qz" + fresh_ + "func"), kSampleFunc);
 	EXPECT_EQ(ModeOf(FreshInf() + "/qz" + fresh_ + "func"), 0644u);
-	EXPECT_EQ(ModeOf(FreshInf() + "/qz" + fresh_ + "rc"), 0666u);
+	EXPECT_EQ(ModeOf(FreshInf() + "/qz" + fresh_ + "rc"), 0644u);
 	EXPECT_TRUE(Exists(completions_ + "/qzprintconf_" + fresh_));
 
 	const RunResult set = RunProgram(instance, instance, {"-md", "Thick"});

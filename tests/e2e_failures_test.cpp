@@ -54,14 +54,23 @@ TEST_F(FailureTest, EarlierBackupIsReplacedAndRemoved)
 	EXPECT_FALSE(Exists(RcPath() + ".old"));
 }
 
+// Anyone can plant something at the rcname path: a run on the printer's own
+// settings file sets its options anyway and says why the queue was not
+// told; a "-rcfile" run, whose purpose is to have its file named, fails.
 TEST_F(FailureTest, RcnameFileThatCannotBeCreated)
 {
 	MakeDirs(RcnamePath() + "/occupied");
 	const std::string before = ReadFile(RcPath());
-	const RunResult result = Run({"-md", "Thick"});
-	EXPECT_EQ(result.nStatus, 1);
-	EXPECT_EQ(result.err, "Error: " + RcnamePath() + " :cannot open file !!\n");
-	EXPECT_EQ(ReadFile(RcPath()), before);
+	const RunResult own = Run({"-md", "Thick"});
+	EXPECT_EQ(own.nStatus, 0);
+	EXPECT_EQ(own.err, "Warning: " + RcnamePath() +
+	    " :not updated (Is a directory) !!\n");
+	EXPECT_NE(ReadFile(RcPath()).find("\nMediaType=Thick\n"), std::string::npos);
+	const std::string set = ReadFile(RcPath());
+	const RunResult named = Run({"-rcfile", RcPath(), "-md", "Thin"});
+	EXPECT_EQ(named.nStatus, 1);
+	EXPECT_EQ(named.err, "Error: " + RcnamePath() + " :cannot open file !!\n");
+	EXPECT_EQ(ReadFile(RcPath()), set);
 	RemoveTree(RcnamePath());
 }
 

@@ -36,7 +36,7 @@ TEST_F(SettingTest, AppliesEveryPairAndRewritesTheFile)
 	EXPECT_EQ(ReadFile(RcPath()), SettingsText(Name(), {{"MediaType", "Thick"},
 	    {"Copies", "25"}, {"PageSize", "Letter"}, {"Brightness", "-15"},
 	    {"Duplex", "DuplexTumble"}, {"QZSkipBlank", "ON"}}));
-	EXPECT_EQ(ModeOf(RcPath()), 0666u);
+	EXPECT_EQ(ModeOf(RcPath()), 0644u) << "the previous file's mode";
 	EXPECT_EQ(ReadFile(RcnamePath()), RcPath());
 	EXPECT_EQ(ModeOf(RcnamePath()), 0777u);
 	ExpectNoLeftovers();
@@ -46,9 +46,30 @@ TEST_F(SettingTest, ModesDoNotDependOnTheUmask)
 {
 	RunOptions options;
 	options.nUmask = 077;
+	::chmod(RcPath().c_str(), 0664);
 	EXPECT_EQ(Run({"-md", "Thin"}, options).nStatus, 0);
-	EXPECT_EQ(ModeOf(RcPath()), 0666u);
+	EXPECT_EQ(ModeOf(RcPath()), 0664u);
 	EXPECT_EQ(ModeOf(RcnamePath()), 0777u);
+}
+
+// The new settings file keeps the permissions of the one it replaces, but
+// never lets everybody write it: a private file stays private.
+TEST_F(SettingTest, TheNewFileKeepsItsModeButNeverWritableByEveryone)
+{
+	struct Case {
+		mode_t nBefore, nAfter;
+	};
+	const Case kCases[] = {{0600, 0600}, {0640, 0640}, {0664, 0664},
+	    {0666, 0664}, {0777, 0775}, {0444, 0444}};
+	for (const Case &c : kCases) {
+		SCOPED_TRACE(c.nBefore);
+		ASSERT_EQ(::chmod(RcPath().c_str(), c.nBefore), 0);
+		EXPECT_EQ(Run({"-copies", "2"}).nStatus, 0);
+		EXPECT_EQ(ModeOf(RcPath()), c.nAfter);
+		EXPECT_EQ(Run({"-rcfile", RcPath(), "-copies", "3"}).nStatus, 0);
+		EXPECT_EQ(ModeOf(RcPath()), c.nAfter) << "-rcfile";
+	}
+	ExpectNoLeftovers();
 }
 
 TEST_F(SettingTest, LaterPairsOverrideEarlierOnes)

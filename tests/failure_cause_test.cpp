@@ -68,7 +68,7 @@ TEST_F(FailureCauseTest, ErrnoIsKeptAcrossCleanup)
 	WriteFile(scratch_ / "target/keep", "");
 	errno = 0;
 	EXPECT_EQ(qz::ReplaceFileDurably((scratch_ / "target").c_str(), "new",
-	    0644), -1);
+	    {0644}), -1);
 	EXPECT_EQ(errno, EISDIR);
 	EXPECT_STREQ(qz::LastFailure().pszCall, "rename");
 	EXPECT_EQ(qz::LastFailure().nErrno, EISDIR);

@@ -146,8 +146,14 @@ TEST_F(SettingsFileTest, WriterReplacesTheFileWhole)
 	EXPECT_EQ(WriteRcFile(Path().c_str(), &g_RcInfo), 0);
 	::umask(nOldMask);
 	EXPECT_EQ(ReadFile(Path()), kDefaultSettings);
-	EXPECT_EQ(ModeOf(Path()), 0666u);
+	EXPECT_EQ(ModeOf(Path()), 0600u) << "a private file stays private";
 	EXPECT_EQ(ListDir(scratch_.Path()), std::vector<std::string>{"rc"});
+	::chmod(Path().c_str(), 0666);
+	EXPECT_EQ(WriteRcFile(Path().c_str(), &g_RcInfo), 0);
+	EXPECT_EQ(ModeOf(Path()), 0664u) << "never writable by everyone";
+	const std::string fresh = scratch_ / "fresh";
+	EXPECT_EQ(WriteRcFile(fresh.c_str(), &g_RcInfo), 0);
+	EXPECT_EQ(ModeOf(fresh), 0644u);
 }
 
 TEST_F(SettingsFileTest, WriterFailuresAreReportedAndLeaveNothing)

@@ -2,6 +2,8 @@
 // printer's files under the printers root.
 #include "instances.h"
 
+#include "printer_access.h"
+
 #include "admin_files.h"
 #include "admin_report.h"
 #include "durable_file.h"
@@ -9,6 +11,7 @@
 #include "printer_name.h"
 #include "printer_paths.h"
 #include "quoting.h"
+#include "settings_lock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -42,24 +45,6 @@ std::string LinkTarget(const std::string &folder, const std::string &target)
 	const std::string_view targetFolder = qz::FolderOf(target);
 	return targetFolder == folder ? target.substr(target.rfind('/') + 1) :
 	    target;
-}
-
-// The printer's folders: mkdir -p, with the last one's mode.
-int MakePrinterDirs(const std::string &inf, mode_t nMode)
-{
-	for (std::size_t nSlash = inf.find('/', 1);;
-	     nSlash = inf.find('/', nSlash + 1)) {
-		const std::string dir = inf.substr(0, nSlash);
-		if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST)
-			return Fail(1, "cannot create " + dir + ": " +
-			    std::strerror(errno));
-		if (nSlash == std::string::npos)
-			break;
-	}
-	if (::chmod(inf.c_str(), nMode) != 0)
-		return Fail(1, "cannot set the mode of " + inf + ": " +
-		    std::strerror(errno));
-	return 0;
 }
 
 // Checks both files with the store, then prepares what is installed: the
@@ -112,30 +97,13 @@ int FailToCreate(const char *pszPath)
 	    std::strerror(errno));
 }
 
-// Who may set options: everybody (folder 0777, as the 0666 settings file
-// promises), or the members of a group (root:group, 2775).
-int InfMode(const AddFlags &flags, mode_t *pnMode, gid_t *pnGroup)
-{
-	*pnMode = 0777;
-	*pnGroup = static_cast<gid_t>(-1);
-	if (!flags.bGroup)
-		return 0;
-	const group *pGroup = ::getgrnam(flags.group.c_str());
-	if (pGroup == nullptr)
-		return Fail(kStatusUsage, "no such group: " + Quoted(flags.group));
-	*pnMode = 02775;
-	*pnGroup = pGroup->gr_gid;
-	return 0;
-}
-
 // Copies the files in, refusing to replace any; returns a status.
 int InstallPrinterFiles(const std::string &name, const char *pszFunc,
     const char *pszRc, const AddFlags &flags)
 {
-	mode_t nMode;
-	gid_t nGroup;
+	Access access;
 	std::string func, rc, section;
-	int nStatus = InfMode(flags, &nMode, &nGroup);
+	int nStatus = FindAccess(flags.bGroup, flags.group, &access);
 	if (nStatus == 0)
 		nStatus = PreparePrinterFiles(name, pszFunc, pszRc, &func, &rc,
 		    &section);
@@ -152,18 +120,14 @@ int InstallPrinterFiles(const std::string &name, const char *pszFunc,
 			    std::string("printer file already exists: ") + pszPath);
 	}
 	const std::string inf(qz::FolderOf(szFunc));
-	nStatus = MakePrinterDirs(inf, nMode);
-	if (nStatus == 0 && nGroup != static_cast<gid_t>(-1) &&
-	    ::chown(inf.c_str(), static_cast<uid_t>(-1), nGroup) != 0)
-		nStatus = Fail(1, "cannot give " + inf + " to group " +
-		    flags.group + ": " + std::strerror(errno));
+	nStatus = PrepareFolder(inf, access);
 	if (nStatus != 0)
 		return nStatus;
 	// The check above is for the message; the creation itself refuses a
 	// file that appeared since, so nothing is ever replaced.
-	if (qz::CreateFileDurably(szFunc, func, 0644) != 0)
+	if (qz::CreateFileDurably(szFunc, func, FuncFileAccess(access)) != 0)
 		return FailToCreate(szFunc);
-	if (qz::CreateFileDurably(szRc, rc, QZ_SETTINGS_MODE) != 0) {
+	if (qz::CreateFileDurably(szRc, rc, SettingsFileAccess(access)) != 0) {
 		const int nFailure = FailToCreate(szRc);
 		(void)::unlink(szFunc);
 		return nFailure;
@@ -176,36 +140,100 @@ int InstallPrinterFiles(const std::string &name, const char *pszFunc,
 	return 0;
 }
 
-// Removes the printer's files and its folders, when they hold nothing
-// else.
-void RemovePrinterFiles(const std::string &name)
+// What a printer's files are called, beside its two data files: what its
+// setting runs make and leave (a backup, a lock, temporary files of killed
+// runs).
+bool IsPrinterLeftover(std::string_view entry, std::string_view rcName)
 {
-	char szFunc[qz::kPathSize];
-	char szRc[qz::kPathSize];
+	if (entry.size() <= rcName.size() ||
+	    entry.compare(0, rcName.size(), rcName) != 0)
+		return false;
+	const std::string_view rest = entry.substr(rcName.size());
+	return rest == qz::kBackupSuffix || rest == qz::kLockSuffix ||
+	    rest.compare(0, sizeof qz::kTempInfix - 1, qz::kTempInfix) == 0;
+}
+
+// Removes a file, saying so; false when it was there and stays.
+bool RemoveFile(const std::string &path)
+{
+	if (::unlink(path.c_str()) == 0) {
+		std::printf("removed %s\n", path.c_str());
+		return true;
+	}
+	return errno == ENOENT;
+}
+
+// Removes what "add" and the printer's setting runs made: its files, the
+// rcname file, and its folders.  Anything else found there stays and is
+// named.  Returns 0 or a status, said.
+int RemovePrinterFiles(const std::string &name)
+{
+	char szFunc[qz::kPathSize], szRc[qz::kPathSize], szRcname[qz::kPathSize];
 	if (!qz::BuildFuncPath(name.c_str(), szFunc) ||
-	    !qz::BuildRcPath(name.c_str(), szRc))
-		return;
-	char szBackup[qz::kPathSize + sizeof qz::kBackupSuffix];
-	(void)::unlink(szFunc);
-	(void)::unlink(szRc);
-	if (qz::BuildBackupPath(szRc, szBackup))
-		(void)::unlink(szBackup);
+	    !qz::BuildRcPath(name.c_str(), szRc) ||
+	    !qz::BuildRcnamePath(name.c_str(), szRcname))
+		return Fail(1, "path too long for printer " + name);
 	const std::string inf(qz::FolderOf(szFunc));
-	(void)::rmdir(inf.c_str());
-	(void)::rmdir(std::string(qz::FolderOf(inf)).c_str());
+	const std::string rcName = std::string(szRc).substr(inf.size() + 1);
+	std::vector<std::string> foreign;
+	if (DIR *pDir = ::opendir(inf.c_str())) {
+		while (const dirent *pEntry = ::readdir(pDir)) {
+			const std::string entry = pEntry->d_name;
+			if (entry == "." || entry == "..")
+				continue;
+			const std::string path = inf + "/" + entry;
+			const bool bOurs = path == szFunc || path == szRc ||
+			    IsPrinterLeftover(entry, rcName);
+			if (!bOurs || !RemoveFile(path))
+				foreign.push_back(path);
+		}
+		::closedir(pDir);
+	}
+	if (!RemoveFile(szRcname))
+		foreign.push_back(szRcname);
+	for (const std::string &dir : {inf, std::string(qz::FolderOf(inf))}) {
+		if (::rmdir(dir.c_str()) == 0)
+			std::printf("removed %s\n", dir.c_str());
+		else if (errno != ENOENT && foreign.empty())
+			foreign.push_back(dir);
+	}
+	if (foreign.empty())
+		return 0;
+	std::string list;
+	for (const std::string &path : foreign)
+		list += " " + Printable(path);
+	return Fail(1, "not removed, not made by qzprintconf:" + list);
 }
 
 // Bash completion is looked up by command name: give the instance one.
+// Its folder may not exist yet (a fresh system has no
+// /usr/local/share/bash-completion), so it is made as mkdir -p would,
+// each folder made here readable by all whatever the umask: every user's
+// shell looks there.
 void AddCompletion(const Install &install, const std::string &name)
 {
 	if (!Exists(install.genericCompletion))
 		return;
-	const std::string own = install.completionDir + "/" +
-	    std::string(qz::kInstancePrefix) + name;
-	if (::symlink(LinkTarget(install.completionDir,
+	const std::string &dir = install.completionDir;
+	std::string why;
+	for (std::size_t nSlash = dir.find('/', 1); why.empty();
+	     nSlash = dir.find('/', nSlash + 1)) {
+		const std::string part = dir.substr(0, nSlash);
+		if (::mkdir(part.c_str(), 0755) == 0)
+			(void)::chmod(part.c_str(), 0755);
+		else if (errno != EEXIST)
+			why = "cannot create " + part + ": " + std::strerror(errno);
+		if (nSlash == std::string::npos)
+			break;
+	}
+	const std::string own = dir + "/" + std::string(qz::kInstancePrefix) +
+	    name;
+	if (why.empty() && ::symlink(LinkTarget(dir,
 	    install.genericCompletion).c_str(), own.c_str()) != 0)
+		why = std::strerror(errno);
+	if (!why.empty())
 		std::fprintf(stderr, "qzprintconf-admin: no bash completion for "
-		    "%s: %s\n", name.c_str(), std::strerror(errno));
+		    "%s: %s\n", name.c_str(), why.c_str());
 }
 
 } // namespace
@@ -251,7 +279,7 @@ int AddInstance(const Install &install, const std::string &name,
 		const int nError = errno;
 		// No half-added printer: files without an instance go again.
 		if (pszFuncFile != nullptr)
-			RemovePrinterFiles(name);
+			(void)RemovePrinterFiles(name);
 		return Fail(1, "cannot create " + instance + ": " +
 		    std::strerror(nError));
 	}
@@ -265,20 +293,20 @@ int RemoveInstance(const Install &install, const std::string &name,
 {
 	const std::string instance = InstancePath(install, name);
 	struct stat info;
-	if (::lstat(instance.c_str(), &info) != 0)
+	const bool bInstance = ::lstat(instance.c_str(), &info) == 0;
+	// A printer whose instance is gone can still have its files purged.
+	if (!bInstance && !bPurge)
 		return Fail(kStatusConflict, "no such instance: " + instance);
-	if (!S_ISLNK(info.st_mode) && !S_ISREG(info.st_mode))
+	if (bInstance && !S_ISLNK(info.st_mode) && !S_ISREG(info.st_mode))
 		return Fail(kStatusConflict, "not an instance: " + instance);
-	if (::unlink(instance.c_str()) != 0)
+	if (bInstance && !RemoveFile(instance))
 		return Fail(1, "cannot remove " + instance + ": " +
 		    std::strerror(errno));
 	const std::string completion = install.completionDir + "/" +
 	    std::string(qz::kInstancePrefix) + name;
 	if (::lstat(completion.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
-		(void)::unlink(completion.c_str());
-	if (bPurge)
-		RemovePrinterFiles(name);
-	return 0;
+		(void)RemoveFile(completion);
+	return bPurge ? RemovePrinterFiles(name) : 0;
 }
 
 } // namespace qzadmin

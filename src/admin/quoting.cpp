@@ -15,16 +15,32 @@ std::string Hex(const char *pszFormat, unsigned char c)
 	return szCode;
 }
 
-// Length of the valid UTF-8 sequence at text[i], or 0.
+// Length of the well-formed UTF-8 sequence at text[i], or 0: no overlong
+// forms, no surrogates, nothing above U+10FFFF, no bytes C0, C1, F5..FF.
 std::size_t Utf8Length(const std::string &text, std::size_t i)
 {
-	const auto c = static_cast<unsigned char>(text[i]);
-	std::size_t nLength = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 ? 3 :
-	    c >= 0xc2 && c < 0xe0 ? 2 : 0;
-	if (nLength == 0 || i + nLength > text.size())
+	const auto Byte = [&text](std::size_t k) {
+		return static_cast<unsigned char>(text[k]);
+	};
+	const unsigned char c = Byte(i);
+	std::size_t nLength = 0;
+	unsigned char nLow = 0x80, nHigh = 0xbf;  // bounds of the second byte
+	if (c >= 0xc2 && c <= 0xdf) {
+		nLength = 2;
+	} else if (c >= 0xe0 && c <= 0xef) {
+		nLength = 3;
+		nLow = c == 0xe0 ? 0xa0 : 0x80;   // overlong
+		nHigh = c == 0xed ? 0x9f : 0xbf;  // surrogates
+	} else if (c >= 0xf0 && c <= 0xf4) {
+		nLength = 4;
+		nLow = c == 0xf0 ? 0x90 : 0x80;   // overlong
+		nHigh = c == 0xf4 ? 0x8f : 0xbf;  // above U+10FFFF
+	}
+	if (nLength == 0 || i + nLength > text.size() || Byte(i + 1) < nLow ||
+	    Byte(i + 1) > nHigh)
 		return 0;
-	for (std::size_t k = 1; k < nLength; ++k) {
-		if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80)
+	for (std::size_t k = 2; k < nLength; ++k) {
+		if ((Byte(i + k) & 0xc0) != 0x80)
 			return 0;
 	}
 	return nLength;

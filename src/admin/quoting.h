@@ -13,8 +13,9 @@ std::string Printable(const std::string &text);
 // Printable(text) in single quotes.
 std::string Quoted(const std::string &text);
 
-// A JSON string literal, quotes included; bytes that are not valid UTF-8
-// are written as \u00NN so the output is always valid JSON.
+// A JSON string literal, quotes included, always valid UTF-8: each byte
+// that is not part of a well-formed UTF-8 sequence is written as \u00NN,
+// the code point of that byte read as Latin-1.
 std::string JsonString(const std::string &text);
 
 } // namespace qzadmin

@@ -86,17 +86,17 @@ int CheckFolderWritable(const char *pszSettings)
 	    std::strerror(errno) + ")");
 }
 
-// Steps 3 and 4 of the update, each failure said with its cause.
+// Steps 3 and 4 of the update, each failure said with its cause.  The
+// printer's own settings file is set even when the rcname file cannot name
+// it: anyone can plant something there.
 int Write(qz::SettingsUpdate *pUpdate)
 {
-	int nStatus = CheckFolderWritable(pUpdate->SettingsPath());
-	if (nStatus != 0)
-		return nStatus;
-	nStatus = pUpdate->WriteRcname();
-	if (nStatus == 0)
-		nStatus = pUpdate->Commit();
-	if (nStatus != 0)
-		return Fail(nStatus, "cannot set options: " +
+	if (pUpdate->WriteRcname() != 0)
+		std::fprintf(stderr, "qzprintconf-admin: warning: the queue was not "
+		    "told: %s\n", Because(Printable(pUpdate->FailedPath()),
+		    pUpdate->Cause()).c_str());
+	if (pUpdate->Commit() != 0)
+		return Fail(ERR_OPEN_FILE, "cannot set options: " +
 		    Because(Printable(pUpdate->FailedPath()), pUpdate->Cause()));
 	return 0;
 }
@@ -107,13 +107,14 @@ int Write(qz::SettingsUpdate *pUpdate)
 int Begin(const std::string &name, bool bCheck, qz::SettingsUpdate *pUpdate)
 {
 	qz::ClearFailure();
-	int nStatus;
-	if (bCheck) {
-		qz::PrinterFiles files{};
-		nStatus = qz::LoadPrinter(name, nullptr, &g_RcInfo, &files);
-	} else {
+	qz::PrinterFiles files{};
+	int nStatus = qz::LoadPrinter(name, nullptr, &g_RcInfo, &files);
+	// Only those who may write the folder can take the lock: say so plainly
+	// before trying.
+	if (nStatus == 0 && !bCheck)
+		nStatus = CheckFolderWritable(files.pszRc);
+	if (nStatus == 0 && !bCheck)
 		nStatus = pUpdate->Begin(name, nullptr, &g_RcInfo);
-	}
 	const qz::Failure cause = qz::LastFailure();
 	if (nStatus == ERR_OPEN_FILE && cause.pszCall != nullptr)
 		Fail(nStatus, "cannot set options: " + std::string(

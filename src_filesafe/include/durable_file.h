@@ -1,38 +1,69 @@
 // Putting a file in place so that its path holds the complete old or the
 // complete new content at every instant, power loss included.
 //
-// The content goes to a new temporary file beside the path ("<path>.XXXXXX",
-// removed if a termination signal ends the process meanwhile: see
-// signal_cleanup.h), which is synced, given its mode and renamed to the
-// path; then the directory is synced.  Kills and injected faults cannot tell
-// a missing sync, a power loss can: keep that order.
+// The content goes to a new temporary file beside the path
+// ("<path>.qztmp.XXXXXX", removed if a termination signal ends the process
+// meanwhile: see signal_cleanup.h), which is given its owner and mode,
+// written, synced and renamed to the path; then the directory is synced.
+// Kills and injected faults cannot tell a missing sync, a power loss can:
+// keep that order.  What a SIGKILL leaves behind carries that distinctive
+// name, so RemoveStaleTemporaries() can take it away later.
 #ifndef QZ_DURABLE_FILE_H
 #define QZ_DURABLE_FILE_H
 
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace qz {
 
-// Writes `content` to a new file beside pszPath, syncs it, gives it nMode,
+// What goes between a path and the random part of its temporary files.
+inline constexpr char kTempInfix[] = ".qztmp.";
+
+// Who may use the new file: its permission bits, and its owner and group
+// (-1: the creating process's, as usual).
+struct FileAccess {
+	mode_t nMode = 0644;
+	uid_t nUid = static_cast<uid_t>(-1);
+	gid_t nGid = static_cast<gid_t>(-1);
+};
+
+// The access a replacement keeps from the file it replaces: its permission
+// bits without write permission for others, its group, and its owner when
+// the process may give files away (root).  When the group cannot be kept,
+// the new file gives its group nothing (PutFileDurably).
+FileAccess KeptAccess(const struct stat &previous);
+
+// Writes `content` to a new file beside pszPath, syncs it, gives it `access`,
 // renames it over pszPath and syncs the directory (a directory that cannot
 // be synced is accepted: some file systems refuse).  Returns 0, or -1 with
 // pszPath untouched, no temporary file left, and errno and the failure
 // record (failure.h) as the failing call left them.
 int ReplaceFileDurably(const char *pszPath, std::string_view content,
-    mode_t nMode);
+    const FileAccess &access);
 
-// The same, but never replaces anything: -1 (errno EEXIST) when pszPath
-// exists, decided atomically by the rename itself.
+// The same, keeping the access of the file at pszPath (KeptAccess(); links
+// followed); where there is none, the new file gets `fresh`.
+int ReplaceKeepingAccess(const char *pszPath, std::string_view content,
+    const FileAccess &fresh);
+
+// The same as ReplaceFileDurably(), but never replaces anything: -1 (errno
+// EEXIST) when pszPath exists, decided atomically by the rename itself.
 int CreateFileDurably(const char *pszPath, std::string_view content,
-    mode_t nMode);
+    const FileAccess &access);
 
-// The building block of both: fills and syncs the temporary file, then
+// The building block of all three: fills and syncs the temporary file, then
 // pMove(temporary, path) puts it in place (0, or -1 with the failure
 // recorded).
 using MoveFunction = int (*)(const char *pszTemp, const char *pszPath);
 int PutFileDurably(const char *pszPath, std::string_view content,
-    mode_t nMode, MoveFunction pMove);
+    const FileAccess &access, MoveFunction pMove);
+
+// Removes the temporary files of earlier processes beside pszPath (named
+// "<path>.qztmp.XXXXXX") that are at least nMinAgeSeconds old.  Call it
+// only while holding what serializes the writers of pszPath, or with an age
+// no live writer reaches.  Failures are ignored: a leftover harms nothing.
+void RemoveStaleTemporaries(const char *pszPath, unsigned nMinAgeSeconds);
 
 // Writes all of `data` to fd, retrying short writes; 0, or -1 with the
 // failure recorded.

@@ -19,6 +19,7 @@ namespace qz {
 // Calls that are not system calls, with their own description.
 inline constexpr const char kCallTypeCheck[] = "open (type check)";
 inline constexpr const char kCallLockWait[] = "flock (waited)";
+inline constexpr const char kCallLinkOwner[] = "open (link owner)";
 
 struct Failure {
 	const char *pszCall = nullptr;  // a static string, or null: none yet

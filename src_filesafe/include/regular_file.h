@@ -20,6 +20,13 @@ namespace qz {
 // a file of another type) and the failure is recorded (failure.h).
 UniqueFd OpenRegularFile(const char *pszPath, int nFlags, mode_t nMode = 0);
 
+// OpenRegularFile() for a printer's data file, whose folder may hold what
+// another user planted: a symbolic link at pszPath is followed only when
+// root or this process's own user owns the link, so nobody can point a
+// privileged run at a file of their choosing.  A link of anyone else is
+// refused (recorded as kCallLinkOwner, errno ELOOP).
+UniqueFd OpenDataFile(const char *pszPath, int nFlags);
+
 } // namespace qz
 
 #endif

@@ -1,7 +1,8 @@
 // Files that must not outlive an interrupted rewrite.
 //
-// A rewrite creates two names beside the settings file for a moment: the
-// temporary file that becomes the new settings file, and the ".old" backup.
+// A rewrite creates names beside the settings file for a moment: the
+// temporary file that becomes the new settings file, the ".old" backup and
+// the lock file (settings_lock.h).
 // Each is registered here while it exists.  When SIGINT, SIGTERM or SIGHUP
 // ends the process, the handler removes every registered file and lets the
 // signal end the process as it would have (the shell sees 128 + signal).
@@ -23,7 +24,7 @@
 
 namespace qz {
 
-constexpr int kCleanupSlots = 2;  // a temporary file and a backup
+constexpr int kCleanupSlots = 3;  // a temporary file, a backup, a lock
 
 // Blocks signals for the life of the object; the handlers of those that
 // arrived run when it ends.  Create the file and register it inside one.

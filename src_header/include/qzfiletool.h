@@ -29,12 +29,18 @@
  *     partly read settings file is never taken for a whole one;
  *   - both readers open only regular files, without blocking: a FIFO,
  *     device, socket or directory is reported as a file that cannot be
- *     opened;
+ *     opened; so is a symbolic link owned by anyone but root or the user
+ *     running (another user cannot point a privileged run elsewhere);
+ *   - both readers read at most QZ_FILE_MAX bytes, whatever size the file
+ *     claims: a longer file is reported as a file that cannot be read;
  *   - WriteRcFile() never truncates the file in place: it writes a
- *     temporary file beside it, syncs it, sets mode 0666 and renames it over
- *     the path, so the path holds the complete old or the complete new file
- *     at every instant.  Any write, sync, chmod, close or rename error is
- *     reported and leaves no temporary file behind;
+ *     temporary file beside it ("<path>.qztmp.XXXXXX"), syncs it and
+ *     renames it over the path, so the path holds the complete old or the
+ *     complete new file at every instant.  The new file keeps the
+ *     permission bits and group of the file it replaces (and its owner, for
+ *     root), never with write permission for others; a file that did not
+ *     exist gets QZ_SETTINGS_MODE.  Any write, sync, chmod, close or rename
+ *     error is reported and leaves no temporary file behind;
  *   - whenever ERR_OPEN_FILE is reported, the call that failed and its
  *     error text follow as one more Trace() line.
  *
@@ -95,7 +101,8 @@ enum {
 	QZ_FIXED_CONSTRAINTS = 2, /* built-in constraint strings */
 	QZ_MAX_CONSTRAINTS = 32,  /* capacity of the constraint list */
 	QZ_RC_TEXT_SIZE = 2048,   /* FormatRcFile(): a whole settings file */
-	QZ_SETTINGS_MODE = 0666   /* WriteRcFile(): mode of the new file */
+	QZ_SETTINGS_MODE = 0644,  /* WriteRcFile(): mode of a file it creates */
+	QZ_FILE_MAX = 268435456   /* readers: bytes read at most (256 MiB) */
 };
 
 /* Kinds, as GetParamType() returns them. */
@@ -309,7 +316,7 @@ int LoadRcFile(const char *pszPath, RcInfo *pRcInfo);
 
 /*
  * WriteRcFile() writes the header "[szSection]" and all 22 rows, replacing
- * the file at pszPath durably (see Files above) with mode 0666.  Returns 0,
+ * the file at pszPath durably, keeping its access (see Files above).  Returns 0,
  * or ERR_OPEN_FILE (reported with pszPath), the old file still in place,
  * when a choice row has no valid selection or any step of the write fails.
  */

@@ -21,8 +21,9 @@ inline constexpr std::size_t kPrinterNameMax = QZ_NAME_SIZE - 1;
 int TakePrinterName(std::string_view name, RcInfo *pRcInfo);
 
 // A name the admin command may create or look up: 1 to kPrinterNameMax
-// printable ASCII characters, no "/" or blank, not "." or "..", so its
-// paths stay under the printers root.
+// letters, digits, ".", "_" and "-", not starting with "." or "-".  Plain,
+// so its paths stay under the printers root and no shell, completion or
+// option parser ever reads it as anything but a name.
 bool IsValidPrinterName(std::string_view name);
 
 } // namespace qz

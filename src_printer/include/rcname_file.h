@@ -5,10 +5,17 @@
 
 namespace qz {
 
+// How long a run that must name its settings file waits for the lock of
+// another user's rcname file.
+constexpr unsigned kRcnameWaitSeconds = 5;
+
 // Writes the absolute form of pszSettingsPath (a relative path is joined to
-// the working folder) to the rcname file at pszRcnamePath.  Returns 0, or
-// -1 with the cause recorded (failure.h); nothing is printed.
-int WriteRcnameFile(const char *pszRcnamePath, const char *pszSettingsPath);
+// the working folder) to the rcname file at pszRcnamePath, waiting at most
+// nWaitSeconds where another user's file must be rewritten in place under
+// its lock.  Returns 0, or -1 with the cause recorded (failure.h); nothing
+// is printed.
+int WriteRcnameFile(const char *pszRcnamePath, const char *pszSettingsPath,
+    unsigned nWaitSeconds);
 
 } // namespace qz
 

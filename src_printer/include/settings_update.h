@@ -5,17 +5,23 @@
 // The protocol:
 //
 //   1. Begin() names the printer, loads its capability file, takes the
-//      settings lock on the settings file (settings_lock.h) and only then
-//      loads the settings file into the record: so every writer reads what
-//      the writer before it wrote.
+//      settings lock of the settings file (settings_lock.h), removes what
+//      killed writers left beside it, and only then loads the settings file
+//      into the record: so every writer reads what the writer before it
+//      wrote.
 //   2. The caller changes the record (the tool's pairs, the admin command's
 //      KEY=VALUE pairs); nothing is written yet.
 //   3. WriteRcname() makes the rcname file name this settings file, so the
 //      print filters read it.  The tool does this before it checks its
-//      pairs; "set" only when something changes.
+//      pairs; "set" only when something changes.  Anyone can plant things
+//      at the rcname path, so a run on the printer's own settings file
+//      (UsesOwnSettings()) goes on when this fails, saying why; a run on
+//      another settings file exists to have it named, and stops.
 //   4. Commit() gives the settings file a second name "<path>.old", writes
 //      the record to a temporary file beside it, syncs it and renames it
-//      over the path, syncs the folder, then removes the second name.  The
+//      over the path (keeping the old file's permissions and group, never
+//      writable by everyone), syncs the folder, then removes the second
+//      name.  The
 //      path holds the complete old or the complete new file at every
 //      instant; on any failure the old file stays, and the backup and the
 //      temporary file go (also when a termination signal ends the run:
@@ -56,6 +62,9 @@ public:
 	// Step 4.  Returns 0 or ERR_OPEN_FILE (the backup path or the settings
 	// path failed).
 	int Commit();
+
+	// Whether this update is of the printer's own settings file.
+	bool UsesOwnSettings() const;
 
 	const PrinterFiles &Files() const { return files_; }
 	const char *SettingsPath() const { return files_.pszRc; }

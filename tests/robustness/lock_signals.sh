@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The settings lock and the signals that end a setting run:
 #   - a run killed with SIGKILL while it holds the lock and rewrites does
-#     not hold up the next run, which succeeds and removes the stray backup;
+#     not hold up the next run, which succeeds and removes what the killed
+#     run left (backup, lock file, temporary file);
 #   - SIGINT, SIGTERM and SIGHUP during the rewrite end the run with the
-#     signal and leave neither a temporary file nor a backup;
-#   - a lock held past the limit by another process ends the run with the
-#     settings path in the message, the file unchanged;
+#     signal and leave neither a temporary file, a backup nor a lock file;
+#   - a reader holding a lock on the settings file delays no writer;
+#   - the writers' lock held past the limit by another writer ends the run
+#     with the settings path in the message, the file unchanged, within the
+#     limit even when the caller passes SIGALRM on blocked;
 #   - a file system that cannot lock refuses the run the same way.
 # The signals are delivered by strace at the fsync of the new settings
 # file: by then the backup and the temporary file exist.
@@ -14,6 +17,7 @@ tool=$(realpath "$1") source=$(realpath "$2")
 . "$source/tests/support/robustness_setup.sh" Sig
 command -v strace >/dev/null || skip "strace is not installed"
 command -v flock >/dev/null || skip "flock (util-linux) is not installed"
+perl -MPOSIX -e 1 2>/dev/null || skip "perl's POSIX module is not installed"
 
 old=$(cat "$rc")
 leftovers() { find "$inf" -mindepth 1 ! -name "qz${printer}rc" ! -name "qz${printer}func" -printf '%f '; }
@@ -40,8 +44,9 @@ status=0
 "$instance" -md Thin 2>"$work/err" || status=$?
 expect_eq "after SIGKILL: status" 0 "$status"
 grep -q '^MediaType=Thin$' "$rc" || fail "after SIGKILL: the next run's value is missing"
-[ ! -e "$rc.old" ] || fail "after SIGKILL: the stray backup is still there"
-echo "lock: a run after a SIGKILLed holder succeeded; left by the killed run: $(leftovers)"
+expect_eq "after SIGKILL: what the killed run left (backup, lock, temporary file) is gone" \
+	"" "$(leftovers)"
+echo "lock: a run after a SIGKILLed holder succeeded and cleaned what it left"
 
 # 2. Termination signals during the rewrite.
 for signal in INT:130 TERM:143 HUP:129; do
@@ -56,28 +61,52 @@ for signal in INT:130 TERM:143 HUP:129; do
 done
 echo "signals: SIGINT, SIGTERM and SIGHUP during the rewrite left nothing behind"
 
-# 3. A lock held past the limit (30 s) by another process.
+# 3. A reader's lock on the settings file holds up no writer.
 reset
-flock "$rc" sleep 45 &
-holder=$!
-at_exit kill "$holder"
-for ((i = 0; i < 100; i++)); do  # until the helper holds it
-	flock -n "$rc" true || break
-	sleep 0.05
-done
-! flock -n "$rc" true || fail "the helper never took the lock"
+flock -s "$rc" sleep 20 &
+reader=$!
+at_exit kill "$reader"
+until ! flock -n "$rc" true; do sleep 0.05; done
 status=0
 SECONDS=0
-"$instance" -md Thick 2>"$work/err" || status=$?
-waited=$SECONDS
-kill "$holder" 2>/dev/null || true
-expect_eq "held lock: status" 1 "$status"
-expect_eq "held lock: message" "Error: $rc :cannot open file !!" "$(cat "$work/err")"
-expect_eq "held lock: settings file" "$old" "$(cat "$rc")"
-expect_eq "held lock: files left" "" "$(leftovers)"
-echo "lock: a run facing a held lock gave up after ${waited} s"
+timeout 15 "$instance" -md Thick 2>"$work/err" || status=$?
+kill "$reader" 2>/dev/null || true
+expect_eq "reader's lock: status ($(cat "$work/err"))" 0 "$status"
+grep -q '^MediaType=Thick$' "$rc" || fail "reader's lock: the option was not set"
+echo "lock: a reader holding the settings file delayed a writer ${SECONDS} s"
 
-# 4. A file system without flock.
+# 4. The writers' lock held past the limit (30 s) by another writer, also
+# when the caller passes SIGALRM on blocked: the bound holds either way.
+hold_lock() {  # holds the lock file in the background: $holder
+	flock "$rc.qzlock" sleep 45 &
+	holder=$!
+	at_exit kill "$holder"
+	until [ -e "$rc.qzlock" ] && ! flock -n "$rc.qzlock" true; do sleep 0.05; done
+}
+for mask in none SIGALRM; do
+	reset
+	hold_lock
+	status=0
+	start=$(date +%s%N)
+	if [ "$mask" = none ]; then
+		"$instance" -md Thick 2>"$work/err" || status=$?
+	else
+		# The caller's mask is inherited across exec.
+		perl -MPOSIX -e 'sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGALRM));
+			exec @ARGV or die' "$instance" -md Thick 2>"$work/err" || status=$?
+	fi
+	waited=$((($(date +%s%N) - start) / 1000000))
+	kill "$holder" 2>/dev/null || true
+	wait "$holder" 2>/dev/null || true
+	expect_eq "held lock, $mask blocked: status" 1 "$status"
+	expect_eq "held lock, $mask blocked: message" "Error: $rc :cannot open file !!" "$(cat "$work/err")"
+	expect_eq "held lock, $mask blocked: settings file" "$old" "$(cat "$rc")"
+	[ "$waited" -le 31000 ] || fail "held lock, $mask blocked: waited $waited ms, past the limit"
+	echo "lock: a run facing a held lock ($mask blocked) gave up after ${waited} ms"
+done
+rm -f "$rc.qzlock"
+
+# 5. A file system without flock.
 reset
 status=0
 strace -f -qq -o /dev/null -e trace=flock -e inject=flock:error=ENOLCK \

@@ -4,13 +4,14 @@
 #      (protected hard links forbid them the backup link): the option is
 #      set all the same, since the rename alone keeps the previous file at
 #      the path until the new one is complete;
-#   2. the folder is root's and not writable to them: the run ends with
-#      status 1 and a message that names the settings file, which is
-#      unchanged;
-#   3. a printer that "qzprintconf-admin add" installed: the user sets
-#      options with the tool and with "qzprintconf-admin set"; added with
-#      --group, only the group's members can, and "set" says why the others
-#      cannot;
+#   2. the folder is root's and not writable to them (the settings file
+#      writable by everyone, as old installations made it): the run ends
+#      with status 1 and a message that names the settings file, which is
+#      unchanged: only those who may write the folder take the lock;
+#   3. a printer that "qzprintconf-admin add" installed: by default only
+#      root sets its options, the user is refused by the tool and by
+#      "qzprintconf-admin set"; added with --group, the group's members can,
+#      and "set" says why the others cannot;
 #   4. a settings file on a read-only file system (a read-only bind mount in
 #      a private mount namespace): status 1, the settings path in the
 #      message, nothing changed.
@@ -59,7 +60,7 @@ before=$(cat "$rc")
 status=0
 as_user "$work/bin/qzprintconf_$printer" -md Thick 2>"$work/err" || status=$?
 expect_eq "root's folder: status" 1 "$status"
-expect_eq "root's folder: message" "Error: $rc.old :cannot open file !!" "$(cat "$work/err")"
+expect_eq "root's folder: message" "Error: $rc :cannot open file !!" "$(cat "$work/err")"
 expect_eq "root's folder: settings file" "$before" "$(cat "$rc")"
 echo "non-owner: refused in a folder they cannot write, file unchanged"
 
@@ -70,15 +71,22 @@ chmod 755 "$work/bin"/*
 sample=$source/sample/Printers/Sample/inf
 "$work/bin/qzprintconf-admin" add "$added" "$sample/qzSamplefunc" "$sample/qzSamplerc" >/dev/null ||
 	fail "admin add"
+added_rc=$shared_printers/$added/inf/qz${added}rc
 status=0
 as_user "$shared_instances/qzprintconf_$added" -md Thin 2>"$work/err" || status=$?
-expect_eq "added printer, the tool: status ($(cat "$work/err"))" 0 "$status"
+expect_eq "added printer, the user's tool: status" 1 "$status"
+expect_eq "added printer, the user's tool: message" "Error: $added_rc :cannot open file !!" "$(cat "$work/err")"
 status=0
-out=$(as_user "$work/bin/qzprintconf-admin" set "$added" Copies=4 2>"$work/err") || status=$?
-expect_eq "added printer, admin set: status ($(cat "$work/err"))" 0 "$status"
-expect_eq "added printer, admin set: report" "Copies: 1 -> 4" "$out"
+as_user "$work/bin/qzprintconf-admin" set "$added" Copies=4 2>"$work/err" || status=$?
+expect_eq "added printer, the user's admin set: status" 1 "$status"
+expect_eq "added printer, the user's admin set: message" "qzprintconf-admin: cannot set options: the folder $shared_printers/$added/inf of the settings file is not writable for this user (Permission denied)" "$(cat "$work/err")"
+"$shared_instances/qzprintconf_$added" -md Thin || fail "added printer: root's tool"
+out=$("$work/bin/qzprintconf-admin" set "$added" Copies=4) || fail "added printer: root's admin set"
+expect_eq "added printer, root's admin set: report" "Copies: 1 -> 4" "$out"
 expect_eq "added printer, both values" "Thin 4" \
 	"$("$work/bin/qzprintconf-admin" get "$added" MediaType Copies | xargs)"
+expect_eq "added printer: modes" "755 644 644" \
+	"$(stat -c %a "$shared_printers/$added/inf" "$shared_printers/$added/inf/qz${added}func" "$added_rc" | xargs)"
 
 "$work/bin/qzprintconf-admin" add "$grouped" --group root "$sample/qzSamplefunc" \
 	"$sample/qzSamplerc" >/dev/null || fail "admin add --group"
@@ -91,7 +99,7 @@ status=0
 setpriv --reuid=$user --regid=$user --groups=0 -- "$work/bin/qzprintconf-admin" set "$grouped" Copies=5 \
 	>/dev/null 2>"$work/err" || status=$?
 expect_eq "--group, a member: status ($(cat "$work/err"))" 0 "$status"
-echo "non-owner: set options of added printers with the tool and the admin command; --group keeps others out"
+echo "non-owner: added printers: only root sets options by default; --group lets its members in and keeps others out"
 
 # 4. A read-only file system.
 readonly_dir=$work/readonly
@@ -104,6 +112,6 @@ unshare --mount --propagation private -- sh -c '
 	exec "$2" -rcfile "$1/rc" -md Thick' sh "$readonly_dir" \
 	"$work/bin/qzprintconf_$printer" 2>"$work/err" || status=$?
 expect_eq "read-only file system: status" 1 "$status"
-expect_eq "read-only file system: message" "Error: $readonly_dir/rc.old :cannot open file !!" "$(cat "$work/err")"
+expect_eq "read-only file system: message" "Error: $readonly_dir/rc :cannot open file !!" "$(cat "$work/err")"
 expect_eq "read-only file system: settings file" "$before" "$(cat "$readonly_dir/rc")"
 echo "read-only file system: refused, file unchanged"

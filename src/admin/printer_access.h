@@ -1,0 +1,52 @@
+// Who may change what a printer prints: root alone (the default), or root
+// and the members of one group.  Whoever can write the printer's folder can
+// also replace its capability file, so such a group is for printer
+// administrators.
+//
+//                     folder              capability file   settings file
+//   root alone        root:root 0755      root 0644         root 0644
+//   root and group G  root:G    2775      root:G 0644       root:G 0664
+//
+// "add" installs a printer so, "access" puts an existing one right (also
+// one added when the folder was writable by everyone), and "show" warns
+// about anything of a printer that everybody may write.
+#ifndef QZADMIN_PRINTER_ACCESS_H
+#define QZADMIN_PRINTER_ACCESS_H
+
+#include "durable_file.h"
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace qzadmin {
+
+struct Access {
+	bool bGroup = false;
+	gid_t nGid = 0;     // with bGroup
+	std::string group;  // its name, for messages
+};
+
+// Looks up the group (empty: root alone).  Returns 0, or kStatusUsage,
+// said, when there is no such group.
+int FindAccess(bool bGroup, const std::string &group, Access *pAccess);
+
+// The printer's folder mode, and how its two files are created.
+mode_t FolderMode(const Access &access);
+qz::FileAccess FuncFileAccess(const Access &access);
+qz::FileAccess SettingsFileAccess(const Access &access);
+
+// Gives the printer's folder (created as needed, with its parents) its
+// owner and mode.  Returns 0 or a status, said.
+int PrepareFolder(const std::string &inf, const Access &access);
+
+// "access": puts the printer's folder and both files right for `access`,
+// saying what changed.  Returns 0 or a status, said.
+int SetPrinterAccess(const std::string &name, const Access &access);
+
+// The printer's folders and files that everybody may write.
+std::vector<std::string> WritableByEveryone(const std::string &name);
+
+} // namespace qzadmin
+
+#endif
