@@ -1,7 +1,9 @@
 // The capability file: which choices a printer permits, and its bounds.
 #include "store_fixture.h"
+#include "trace_capture.h"
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace qztest {
@@ -248,6 +250,24 @@ TEST_F(CapabilityFileTest, ReportNamesTheLinesItCannotUse)
 		EXPECT_EQ(problems, c.problems);
 		EXPECT_EQ(report.nKnownEntries, c.nKnownEntries);
 	}
+}
+
+// Reads are bounded by what is read: a file past the limit is refused
+// however it got there, with the cause in the trace.
+TEST_F(CapabilityFileTest, FilesPastTheReadLimitAreRefused)
+{
+	const std::string path = scratch_ / "huge";
+	WriteFile(path, "[SelectionItem]\nMediaType={Thick}\n");
+	ASSERT_EQ(::truncate(path.c_str(), off_t{QZ_FILE_MAX} + 1), 0);  // sparse
+	ClearTrace();
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(LoadFuncFile(path.c_str(), &g_RcInfo), ERR_OPEN_FILE);
+	EXPECT_EQ(testing::internal::GetCapturedStderr(),
+	    "Error: " + path + " :cannot open file !!\n");
+	EXPECT_NE(TraceText().find("ReportError: read (over QZ_FILE_MAX bytes): "
+	    "File too large\n"), std::string::npos);
+	ASSERT_EQ(::truncate(path.c_str(), off_t{QZ_FILE_MAX}), 0);
+	EXPECT_EQ(LoadFuncFile(path.c_str(), &g_RcInfo), 0) << "the limit itself";
 }
 
 TEST_F(CapabilityFileTest, ReportingLoadsTheRecordAsLoadFuncFileDoes)

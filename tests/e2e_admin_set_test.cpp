@@ -140,6 +140,38 @@ TEST_F(AdminSetTest, ShowJsonGivesEveryOptionEscaped)
 	EXPECT_EQ(shown.out.find('\x01'), std::string::npos);
 }
 
+// Whatever bytes a file holds, show --json is valid UTF-8: a byte that is
+// not part of a well-formed sequence comes out as the Latin-1 code point.
+TEST_F(AdminSetTest, ShowJsonIsValidUtf8WhateverTheBytes)
+{
+	struct Case {
+		const char *pszName;
+		std::string bytes;
+		std::string json;
+	};
+	const Case kCases[] = {
+		{"well-formed, two to four bytes", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
+		    "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},
+		{"overlong slash", "\xc0\xaf", "\\u00c0\\u00af"},
+		{"overlong three bytes", "\xe0\x80\xaf", "\\u00e0\\u0080\\u00af"},
+		{"overlong four bytes", "\xf0\x80\x80\xaf",
+		    "\\u00f0\\u0080\\u0080\\u00af"},
+		{"surrogate", "\xed\xa0\x80", "\\u00ed\\u00a0\\u0080"},
+		{"above U+10FFFF", "\xf4\x90\x80\x80",
+		    "\\u00f4\\u0090\\u0080\\u0080"},
+		{"F5 to FF", "\xf5\xff", "\\u00f5\\u00ff"},
+		{"cut short", "a\xe2\x82", "a\\u00e2\\u0082"},
+		{"lone continuation", "\x80", "\\u0080"},
+	};
+	for (const Case &c : kCases) {
+		WriteFile(RcPath(), DefaultSettings(c.bytes));
+		const RunResult shown = Admin({"show", Name(), "--json"});
+		ASSERT_EQ(shown.nStatus, 0) << c.pszName << ": " << shown.err;
+		EXPECT_NE(shown.out.find("\"section\": \"" + c.json + "\""),
+		    std::string::npos) << c.pszName << ": " << shown.out.substr(0, 300);
+	}
+}
+
 TEST_F(AdminSetTest, ShowSaysWhatTheQueueReads)
 {
 	const std::string other = scratch_ / "other.rc";

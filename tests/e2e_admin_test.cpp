@@ -111,6 +111,13 @@ TEST_F(AdminTest, BadInputIsRefusedAndChangesNothing)
 	};
 	const Case kCases[] = {
 		{{"add", "a/b"}, 2, "qzprintconf-admin: invalid printer name: 'a/b'\n"},
+		{{"add", "a$(id)"}, 2, "qzprintconf-admin: invalid printer name: 'a$(id)'\n"},
+		{{"add", "a b"}, 2, "qzprintconf-admin: invalid printer name: 'a b'\n"},
+		{{"add", "`id`"}, 2, "qzprintconf-admin: invalid printer name: '`id`'\n"},
+		{{"add", "-x"}, 2, "qzprintconf-admin: invalid printer name: '-x'\n"},
+		{{"add", ".x"}, 2, "qzprintconf-admin: invalid printer name: '.x'\n"},
+		{{"add", "caf\xc3\xa9"}, 2, "qzprintconf-admin: invalid printer name: "
+		    "'caf\\xc3\\xa9'\n"},
 		{{"add", ".."}, 2, "qzprintconf-admin: invalid printer name: '..'\n"},
 		{{"add", "."}, 2, "qzprintconf-admin: invalid printer name: '.'\n"},
 		{{"add", ""}, 2, "qzprintconf-admin: invalid printer name: ''\n"},

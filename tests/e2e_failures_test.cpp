@@ -2,6 +2,8 @@
 // whole, and the run ends with its one-line message and status.
 #include "printer_fixture.h"
 
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,6 +74,42 @@ TEST_F(FailureTest, RcnameFileThatCannotBeCreated)
 	EXPECT_EQ(named.err, "Error: " + RcnamePath() + " :cannot open file !!\n");
 	EXPECT_EQ(ReadFile(RcPath()), set);
 	RemoveTree(RcnamePath());
+}
+
+// What killed runs left: temporary files of our own naming beside the
+// settings file go at the next run; beside the rcname file, which other
+// runs write at the same time, only those older than any run lasts.
+TEST_F(FailureTest, TemporaryFilesOfKilledRunsAreCleaned)
+{
+	const std::string settingsTemp = RcPath() + ".qztmp.Ab12Cd";
+	const std::string oldRcnameTemp = RcnamePath() + ".qztmp.Xy34Zw";
+	const std::string newRcnameTemp = RcnamePath() + ".qztmp.Uv56Ts";
+	const std::string lookalike = RcPath() + ".qztmp.toolong1";
+	for (const std::string &path : {settingsTemp, oldRcnameTemp, newRcnameTemp,
+	    lookalike})
+		WriteFile(path, "left");
+	const struct timespec old[2] = {{::time(nullptr) - 600, 0},
+	    {::time(nullptr) - 600, 0}};
+	ASSERT_EQ(::utimensat(AT_FDCWD, oldRcnameTemp.c_str(), old, 0), 0);
+	ASSERT_EQ(Run({"-md", "Thick"}).nStatus, 0);
+	EXPECT_FALSE(Exists(settingsTemp));
+	EXPECT_FALSE(Exists(oldRcnameTemp));
+	EXPECT_TRUE(Exists(newRcnameTemp)) << "may belong to a live run";
+	EXPECT_TRUE(Exists(lookalike)) << "not a name of ours";
+	::unlink(newRcnameTemp.c_str());
+	::unlink(lookalike.c_str());
+}
+
+// A link at a data file's path is followed when root or the user running
+// owns it (here: the test's own user).
+TEST_F(FailureTest, OwnLinkAtTheSettingsPathIsFollowed)
+{
+	const std::string real = scratch_ / "real.rc";
+	WriteFile(real, ReadFile(RcPath()));
+	const std::string link = scratch_ / "link.rc";
+	ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+	EXPECT_EQ(Run({"-rcfile", link, "-md", "Thick"}).nStatus, 0);
+	EXPECT_NE(ReadFile(link).find("\nMediaType=Thick\n"), std::string::npos);
 }
 
 TEST_F(FailureTest, LinkAtTheRcnamePathIsNotFollowed)
