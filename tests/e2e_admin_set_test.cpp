@@ -231,6 +231,9 @@ TEST_F(AdminSetTest, AddRefusesWhatIsNotAPrinterFile)
 		{"a folder", scratch_.Path(), scratch_ / "rc", 1,
 		    "qzprintconf-admin: cannot read " + scratch_.Path() +
 		    ": not a regular file\n"},
+		{"claims size 0, holds megabytes", "/proc/kallsyms", scratch_ / "rc", 1,
+		    "qzprintconf-admin: cannot read /proc/kallsyms: larger than "
+		    "1024 KiB\n"},
 	};
 	for (const Case &c : kCases) {
 		const RunResult result = Admin({"add", fresh_, c.func, c.rc});
@@ -252,6 +255,32 @@ TEST_F(AdminSetTest, RemovePurgeTakesThePrinterFilesToo)
 	EXPECT_FALSE(Exists(std::string(QZ_TEST_PRINTERS_ROOT) + "/" + fresh_));
 	EXPECT_EQ(Admin({"add", fresh_, scratch_ / "func", scratch_ / "rc"}).nStatus,
 	    0) << "the printer can be added again";
+}
+
+// A purge takes what add and the setting runs made, the rcname file too,
+// also after the instance is gone; what it did not make stays and is named.
+TEST_F(AdminSetTest, PurgeNamesWhatItDidNotMake)
+{
+	ASSERT_EQ(Admin({"add", fresh_, scratch_ / "func", scratch_ / "rc"}).nStatus,
+	    0);
+	const std::string rcname = std::string(QZ_TEST_RCNAME_DIR) + "/lprng_" +
+	    fresh_ + "_rcname";
+	ASSERT_EQ(Admin({"set", fresh_, "Copies=2"}).nStatus, 0);
+	ASSERT_TRUE(Exists(rcname));
+	const std::string inf = FreshInf();
+	WriteFile(inf + "/qz" + fresh_ + "rc.qztmp.Ab12Cd", "left by a killed run");
+	WriteFile(inf + "/notes.txt", "the administrator's");
+	ASSERT_EQ(Admin({"remove", fresh_}).nStatus, 0);
+	const RunResult purged = Admin({"remove", fresh_, "--purge"});
+	EXPECT_EQ(purged.nStatus, 1);
+	EXPECT_EQ(purged.err, "qzprintconf-admin: not removed, not made by "
+	    "qzprintconf: " + inf + "/notes.txt\n");
+	EXPECT_EQ(ListDir(inf), std::vector<std::string>{"notes.txt"});
+	EXPECT_FALSE(Exists(rcname));
+	EXPECT_NE(purged.out.find("removed " + rcname + "\n"), std::string::npos);
+	::unlink((inf + "/notes.txt").c_str());
+	EXPECT_EQ(Admin({"remove", fresh_, "--purge"}).nStatus, 0);
+	EXPECT_FALSE(Exists(std::string(QZ_TEST_PRINTERS_ROOT) + "/" + fresh_));
 }
 
 } // namespace
