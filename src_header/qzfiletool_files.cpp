@@ -38,34 +38,68 @@ qz::UniqueFd OpenForReading(const char *pszPath)
 	return qz::OpenDataFile(pszPath, O_RDONLY);
 }
 
+// Whether text is a decimal number as the files write one: an optional
+// sign, then digits and nothing else.
+bool IsDecimal(std::string_view text)
+{
+	if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+		text.remove_prefix(1);
+	return !text.empty() &&
+	    text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Whether a range entry {"lo~hi"} that EntrySelectRange() took holds two
+// numbers ({"1~abc"} reads as 0..1, which is no range anyone meant).
+bool HoldsTwoNumbers(std::string_view entry)
+{
+	const std::size_t nTilde = entry.find('~', 1);
+	const std::size_t nQuote = entry.find('"', nTilde + 1);
+	return IsDecimal(qz::Head(qz::From(entry, 2), nTilde - 2)) &&
+	    IsDecimal(qz::Head(qz::From(entry, nTilde + 1), nQuote - nTilde - 1));
+}
+
+// Notes that a row was given on this line; false when it was given before.
+bool NoteRow(int nRow, int nLine, FileReport *pReport)
+{
+	int &nSeen = pReport->anRowLine[nRow];
+	const bool bFirst = nSeen == 0;
+	nSeen = nLine;
+	return bFirst;
+}
+
 // Applies one entry of a [SelectionItem] section.  Returns 0 when it was
-// used, otherwise the problem (QZ_LINE_*); counts entries with a known key.
-int ApplyCapabilityLine(const char *pszLine, RcInfo *pRcInfo,
-    FuncFileReport *pReport)
+// used, otherwise the problem (QZ_LINE_*).
+int ApplyCapabilityLine(const char *pszLine, int nLine, RcInfo *pRcInfo,
+    FileReport *pReport)
 {
 	char szEntry[QZ_VALUE_SIZE];
 	const int nRow = SplitParamLine(pszLine, szEntry);
 	if (nRow == -2)
 		return QZ_LINE_NO_EQUALS;
-	if (nRow < 0)
+	if (!qz::IsValidRow(nRow))
 		return QZ_LINE_UNKNOWN_KEY;
 	++pReport->nKnownEntries;
+	const bool bFirst = NoteRow(nRow, nLine, pReport);
+	int nProblem = QZ_LINE_NOT_RESTRICTABLE;
 	switch (GetParamType(nRow, pRcInfo)) {
 	case PARAM_TYPE_LIST:
-		return EntrySelectList(nRow, szEntry, pRcInfo) == 0 ? 0 :
+		nProblem = EntrySelectList(nRow, szEntry, pRcInfo) == 0 ? 0 :
 		    QZ_LINE_BAD_LIST;
+		break;
 	case PARAM_TYPE_RANGE:
-		return EntrySelectRange(nRow, szEntry, pRcInfo) == 0 ? 0 :
-		    QZ_LINE_BAD_RANGE;
+		nProblem = EntrySelectRange(nRow, szEntry, pRcInfo) == 0 &&
+		    HoldsTwoNumbers(szEntry) ? 0 : QZ_LINE_BAD_RANGE;
+		break;
 	default:
-		return QZ_LINE_NOT_RESTRICTABLE;
+		break;
 	}
+	return nProblem == 0 && !bFirst ? QZ_LINE_DUPLICATE_KEY : nProblem;
 }
 
 // Where the line stands: 1 inside [SelectionItem], 0 before any section,
 // -1 inside another section (whose lines are not ours to judge).
-int ClassifyCapabilityLine(const char *pszLine, int *pnWhere, RcInfo *pRcInfo,
-    FuncFileReport *pReport)
+int ClassifyCapabilityLine(const char *pszLine, int nLine, int *pnWhere,
+    RcInfo *pRcInfo, FileReport *pReport)
 {
 	if (pszLine[0] == '[') {
 		const bool bSelection = kSelectionHeader == pszLine;
@@ -76,19 +110,48 @@ int ClassifyCapabilityLine(const char *pszLine, int *pnWhere, RcInfo *pRcInfo,
 	}
 	if (*pnWhere == 0)
 		return QZ_LINE_OUTSIDE_SECTION;
-	return *pnWhere > 0 ? ApplyCapabilityLine(pszLine, pRcInfo, pReport) : 0;
+	return *pnWhere > 0 ?
+	    ApplyCapabilityLine(pszLine, nLine, pRcInfo, pReport) : 0;
 }
 
-void ApplySettingLine(const char *pszLine, RcInfo *pRcInfo)
+// Applies one key=value line of a settings file.  Returns 0 when it was
+// used, otherwise the problem (QZ_LINE_*).
+int ApplySettingLine(const char *pszLine, int nLine, RcInfo *pRcInfo,
+    FileReport *pReport)
 {
 	char szValue[QZ_VALUE_SIZE];
 	const int nRow = SplitParamLine(pszLine, szValue);
+	if (nRow == -2)
+		return QZ_LINE_NO_EQUALS;
 	if (!qz::IsValidRow(nRow))
-		return;
-	if (qz::IsNumberRow(nRow))
+		return QZ_LINE_UNKNOWN_KEY;
+	++pReport->nKnownEntries;
+	bool bTaken;
+	if (qz::IsNumberRow(nRow)) {
 		(void)SetNumericalParam(nRow, szValue, pRcInfo, 0);
-	else
-		(void)SelectParamItem(nRow, szValue, pRcInfo, 0);
+		bTaken = IsDecimal(szValue);
+	} else {
+		bTaken = SelectParamItem(nRow, szValue, pRcInfo, 0) == 0;
+	}
+	// Only a value taken counts as the row's: a word the row lacks leaves
+	// the value before it in place.
+	if (!bTaken)
+		return QZ_LINE_BAD_VALUE;
+	return NoteRow(nRow, nLine, pReport) ? 0 : QZ_LINE_DUPLICATE_KEY;
+}
+
+void TellSink(const FileReport *pReport, int nLine, int nProblem,
+    const char *pszLine)
+{
+	if (nProblem != 0 && pReport->pLineSink != nullptr)
+		pReport->pLineSink(pReport->pContext, nLine, nProblem, pszLine);
+}
+
+void StartReport(FileReport *pReport)
+{
+	pReport->nKnownEntries = 0;
+	for (int &nLine : pReport->anRowLine)
+		nLine = 0;
 }
 
 // A settings header: the name runs from "[" to the first "]" or the end.
@@ -178,14 +241,14 @@ int EntrySelectRange(int nRow, const char *pszEntry, RcInfo *pRcInfo)
 
 int LoadFuncFile(const char *pszPath, RcInfo *pRcInfo)
 {
-	FuncFileReport report{};
+	FileReport report{};
 	return LoadFuncFileReport(pszPath, pRcInfo, &report);
 }
 
 int LoadFuncFileReport(const char *pszPath, RcInfo *pRcInfo,
-    FuncFileReport *pReport)
+    FileReport *pReport)
 {
-	pReport->nKnownEntries = 0;
+	StartReport(pReport);
 	qz::UniqueFd fd = OpenForReading(pszPath);
 	if (!fd.IsOpen())
 		return ReportError(ERR_OPEN_FILE, pszPath);
@@ -195,11 +258,9 @@ int LoadFuncFileReport(const char *pszPath, RcInfo *pRcInfo,
 	int nWhere = 0;
 	int nRead;
 	while ((nRead = qz::ReadContentLine(reader, szLine)) > 0) {
-		const int nProblem = ClassifyCapabilityLine(szLine, &nWhere,
-		    pRcInfo, pReport);
-		if (nProblem != 0 && pReport->pLineSink != nullptr)
-			pReport->pLineSink(pReport->pContext, reader.LineNumber(),
-			    nProblem);
+		const int nLine = reader.LineNumber();
+		TellSink(pReport, nLine, ClassifyCapabilityLine(szLine, nLine,
+		    &nWhere, pRcInfo, pReport), szLine);
 	}
 	fd.Close();
 	return nRead < 0 ? ReportError(ERR_OPEN_FILE, pszPath) : 0;
@@ -207,6 +268,14 @@ int LoadFuncFileReport(const char *pszPath, RcInfo *pRcInfo,
 
 int LoadRcFile(const char *pszPath, RcInfo *pRcInfo)
 {
+	FileReport report{};
+	return LoadRcFileReport(pszPath, pRcInfo, &report);
+}
+
+int LoadRcFileReport(const char *pszPath, RcInfo *pRcInfo,
+    FileReport *pReport)
+{
+	StartReport(pReport);
 	qz::UniqueFd fd = OpenForReading(pszPath);
 	if (!fd.IsOpen())
 		return ReportError(ERR_OPEN_FILE, pszPath);
@@ -226,7 +295,9 @@ int LoadRcFile(const char *pszPath, RcInfo *pRcInfo)
 			nResult = ERR_RC_PRINTER;
 			break;
 		} else {
-			ApplySettingLine(szLine, pRcInfo);
+			const int nLine = reader.LineNumber();
+			TellSink(pReport, nLine, ApplySettingLine(szLine, nLine, pRcInfo,
+			    pReport), szLine);
 		}
 	}
 	fd.Close();

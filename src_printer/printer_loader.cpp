@@ -33,13 +33,4 @@ int LoadPrinter(std::string_view name, const char *pszSettings,
 	return nStatus != 0 ? nStatus : LoadRcFile(pFiles->pszRc, pRcInfo);
 }
 
-int LoadPrinterFrom(std::string_view name, const char *pszFunc,
-    const char *pszRc, RcInfo *pRcInfo, FuncFileReport *pReport)
-{
-	int nStatus = TakePrinterName(name, pRcInfo);
-	if (nStatus == 0)
-		nStatus = LoadFuncFileReport(pszFunc, pRcInfo, pReport);
-	return nStatus != 0 ? nStatus : LoadRcFile(pszRc, pRcInfo);
-}
-
 } // namespace qz

@@ -200,7 +200,7 @@ struct Problem {
 	}
 };
 
-void NoteProblem(void *pContext, int nLine, int nProblem)
+void NoteProblem(void *pContext, int nLine, int nProblem, const char *)
 {
 	static_cast<std::vector<Problem> *>(pContext)->push_back({nLine, nProblem});
 }
@@ -244,7 +244,7 @@ TEST_F(CapabilityFileTest, ReportNamesTheLinesItCannotUse)
 		ResetRecord();
 		WriteFile(scratch_ / "func", c.content);
 		std::vector<Problem> problems;
-		FuncFileReport report{NoteProblem, &problems, -1};
+		FileReport report{NoteProblem, &problems, -1, {}};
 		EXPECT_EQ(LoadFuncFileReport((scratch_ / "func").c_str(), &g_RcInfo,
 		    &report), 0);
 		EXPECT_EQ(problems, c.problems);
@@ -278,7 +278,7 @@ TEST_F(CapabilityFileTest, ReportingLoadsTheRecordAsLoadFuncFileDoes)
 	const std::vector<std::string> permitted = PermittedMedia();
 	const ParamInfo copies = Row(4);
 	ResetRecord();
-	FuncFileReport report{};
+	FileReport report{};
 	ASSERT_EQ(LoadFuncFileReport((scratch_ / "func").c_str(), &g_RcInfo,
 	    &report), 0);
 	EXPECT_EQ(PermittedMedia(), permitted);

@@ -49,7 +49,7 @@ TEST_F(AdminSetTest, NothingIsWrittenWhenNothingChangesOrOnCheck)
 		{"same values", {"set", Name(), "MediaType=Plain", "Copies=1"},
 		    "no change\n"},
 		{"check", {"set", Name(), "--check", "MediaType=Thick"},
-		    "MediaType: Plain -> Thick\n"},
+		    "would change MediaType: Plain -> Thick\n"},
 		{"check, JSON", {"set", "--check", "--json", Name(), "md=Thick",
 		    "copies=12"}, "{\"changed\": true, \"changes\": [{\"key\": "
 		    "\"MediaType\", \"old\": \"Plain\", \"new\": \"Thick\"}, "
@@ -87,10 +87,13 @@ TEST_F(AdminSetTest, RefusedPairsNameKeyValueAndWhatIsPermitted)
 		{{"Copies="}, 2, "Copies: '' is not a number"},
 		{{"RedKey=1"}, 12, "RedKey: 1 is outside 0..0"},
 		{{"Language=canada"}, 2, "Language cannot be set"},
-		{{"mediatype=Thick"}, 2, "unknown key: 'mediatype'"},
+		{{"mediatype=Thick"}, 2, "unknown key: 'mediatype' (did you mean "
+		    "MediaType?)"},
+		{{"Copeis=2"}, 2, "unknown key: 'Copeis' (did you mean Copies?)"},
 		{{"=Thick"}, 2, "unknown key: ''"},
 		{{"MediaType"}, 2, "expected KEY=VALUE: 'MediaType'"},
-		{{"Media/Type=x"}, 2, "unknown key: 'Media/Type'"},
+		{{"Media/Type=x"}, 2, "unknown key: 'Media/Type' (did you mean "
+		    "MediaType?)"},
 		{{"MediaType=Thick=Thin"}, 2, "MediaType: 'Thick=Thin' is not "
 		    "permitted; " + kMedia},
 		{{"MediaType=Th\x1b[2Jick"}, 2, "MediaType: 'Th\\x1b[2Jick' is not "
@@ -204,7 +207,7 @@ TEST_F(AdminSetTest, GetTakesSeveralKeys)
 	const RunResult bad = Admin({"get", Name(), "Copies", "Bogus"});
 	EXPECT_EQ(bad.nStatus, 2);
 	EXPECT_EQ(bad.out, "");
-	EXPECT_EQ(bad.err, "qzprintconf-admin: unknown key: Bogus\n");
+	EXPECT_EQ(bad.err, "qzprintconf-admin: unknown key: 'Bogus'\n");
 }
 
 TEST_F(AdminSetTest, AddRefusesWhatIsNotAPrinterFile)

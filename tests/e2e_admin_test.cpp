@@ -89,7 +89,10 @@ TEST_F(AdminTest, GetPrintsOneValue)
 		{"MediaType", 0, "Plain\n", ""},
 		{"Copies", 0, "1\n", ""},
 		{"Language", 0, "us\n", ""},
-		{"mediatype", 2, "", "qzprintconf-admin: unknown key: mediatype\n"},
+		{"md", 0, "Plain\n", ""},
+		{"-copies", 0, "1\n", ""},
+		{"mediatype", 2, "", "qzprintconf-admin: unknown key: 'mediatype' "
+		    "(did you mean MediaType?)\n"},
 	};
 	for (const Case &c : kCases) {
 		const RunResult got = Admin({"get", Name(), c.key});
@@ -135,8 +138,14 @@ TEST_F(AdminTest, BadInputIsRefusedAndChangesNothing)
 		    "qzprintconf-admin: no such group: ''\n"},
 		{{"remove", fresh_}, 3, "qzprintconf-admin: no such instance: " +
 		    bin_ + "/qzprintconf_" + fresh_ + "\n"},
-		{{"show", fresh_}, 1, "Error: " + root + "/" + fresh_ + "/inf/qz" +
-		    fresh_ + "func :cannot open file !!\n"},
+		{{"show", fresh_}, 1, "qzprintconf-admin: no such printer: " + fresh_ +
+		    " (see qzprintconf-admin list)\n"},
+		{{"set", fresh_, "md=Thick"}, 1, "qzprintconf-admin: no such printer: " +
+		    fresh_ + " (see qzprintconf-admin list)\n"},
+		{{"add", fresh_}, 3, "qzprintconf-admin: no printer files for " + fresh_ +
+		    ": " + root + "/" + fresh_ + "/inf/qz" + fresh_ + "func and " + root +
+		    "/" + fresh_ + "/inf/qz" + fresh_ + "rc missing; give CAPABILITY-FILE "
+		    "SETTINGS-FILE to install them\n"},
 		{{"frobnicate"}, 2, ""},
 		{{}, 2, ""},
 	};
@@ -194,10 +203,10 @@ TEST_F(AdminTest, EachWrongUseSaysWhatAndShowsItsUsageLine)
 		    "'extra'\nusage: qzprintconf-admin keys PRINTER\n"},
 		{{"add", fresh_, "--group"}, "qzprintconf-admin: add: --group needs a "
 		    "group name\nusage: qzprintconf-admin add PRINTER [--group GROUP] "
-		    "[CAPABILITY-FILE SETTINGS-FILE]\n"},
+		    "[--force] [CAPABILITY-FILE SETTINGS-FILE]\n"},
 		{{"add", fresh_, scratch_ / "func"}, "qzprintconf-admin: add: give "
 		    "both files or neither\nusage: qzprintconf-admin add PRINTER "
-		    "[--group GROUP] [CAPABILITY-FILE SETTINGS-FILE]\n"},
+		    "[--group GROUP] [--force] [CAPABILITY-FILE SETTINGS-FILE]\n"},
 	};
 	for (const Case &c : kCases) {
 		const RunResult result = Admin(c.args);

@@ -3,6 +3,7 @@
 #include "instances.h"
 
 #include "printer_access.h"
+#include "printer_check.h"
 
 #include "admin_files.h"
 #include "admin_report.h"
@@ -52,7 +53,7 @@ std::string LinkTarget(const std::string &folder, const std::string &target)
 // *pSection is the settings file's own section name when it was not the
 // printer's.
 int PreparePrinterFiles(const std::string &name, const char *pszFunc,
-    const char *pszRc, std::string *pFunc, std::string *pRc,
+    const char *pszRc, bool bForce, std::string *pFunc, std::string *pRc,
     std::string *pSection)
 {
 	std::string why;
@@ -62,16 +63,22 @@ int PreparePrinterFiles(const std::string &name, const char *pszFunc,
 		return Fail(1, "cannot read " + Printable(pszRc) + ": " + why);
 	// A settings file given in its place has no known key in such a
 	// section.
-	FuncFileReport report{};
+	std::vector<Finding> findings;
+	int nKnown = 0;
 	int nStatus = qz::TakePrinterName(name, &g_RcInfo);
 	if (nStatus == 0)
-		nStatus = LoadFuncFileReport(pszFunc, &g_RcInfo, &report);
+		nStatus = CheckCapabilityFile(pszFunc, &findings, &nKnown);
 	if (nStatus != 0)
 		return nStatus;
-	if (report.nKnownEntries == 0)
+	if (nKnown == 0)
 		return Fail(kStatusUsage, Printable(pszFunc) + " is not a "
 		    "capability file: it has no [SelectionItem] section with a "
 		    "known key (were the two files given in the wrong order?)");
+	if (!findings.empty() && !bForce) {
+		PrintFindings(findings);
+		return Fail(kStatusUsage, Printable(pszFunc) + ": the tool cannot "
+		    "use the lines above as written; mend them, or give --force");
+	}
 	nStatus = LoadRcFile(pszRc, &g_RcInfo);
 	if (nStatus != 0)
 		return nStatus;
@@ -97,6 +104,22 @@ int FailToCreate(const char *pszPath)
 	    std::strerror(errno));
 }
 
+// Creates both files, never replacing one: the creation itself refuses a
+// file that appeared since any check, so nothing is ever replaced.  Both
+// or neither stay.
+int PutPrinterFiles(const char *pszFunc, const char *pszRc,
+    const std::string &func, const std::string &rc, const Access &access)
+{
+	if (qz::CreateFileDurably(pszFunc, func, FuncFileAccess(access)) != 0)
+		return FailToCreate(pszFunc);
+	if (qz::CreateFileDurably(pszRc, rc, SettingsFileAccess(access)) != 0) {
+		const int nFailure = FailToCreate(pszRc);
+		(void)::unlink(pszFunc);
+		return nFailure;
+	}
+	return 0;
+}
+
 // Copies the files in, refusing to replace any; returns a status.
 int InstallPrinterFiles(const std::string &name, const char *pszFunc,
     const char *pszRc, const AddFlags &flags)
@@ -105,8 +128,8 @@ int InstallPrinterFiles(const std::string &name, const char *pszFunc,
 	std::string func, rc, section;
 	int nStatus = FindAccess(flags.bGroup, flags.group, &access);
 	if (nStatus == 0)
-		nStatus = PreparePrinterFiles(name, pszFunc, pszRc, &func, &rc,
-		    &section);
+		nStatus = PreparePrinterFiles(name, pszFunc, pszRc, flags.bForce,
+		    &func, &rc, &section);
 	if (nStatus != 0)
 		return nStatus;
 	char szFunc[qz::kPathSize];
@@ -119,18 +142,19 @@ int InstallPrinterFiles(const std::string &name, const char *pszFunc,
 			return Fail(kStatusConflict,
 			    std::string("printer file already exists: ") + pszPath);
 	}
+	// A failing add leaves nothing behind: not even the folders it made.
 	const std::string inf(qz::FolderOf(szFunc));
+	const std::string printerDir(qz::FolderOf(inf));
+	const bool bHadInf = Exists(inf), bHadDir = Exists(printerDir);
 	nStatus = PrepareFolder(inf, access);
-	if (nStatus != 0)
+	if (nStatus == 0)
+		nStatus = PutPrinterFiles(szFunc, szRc, func, rc, access);
+	if (nStatus != 0) {
+		if (!bHadInf)
+			(void)::rmdir(inf.c_str());
+		if (!bHadDir)
+			(void)::rmdir(printerDir.c_str());
 		return nStatus;
-	// The check above is for the message; the creation itself refuses a
-	// file that appeared since, so nothing is ever replaced.
-	if (qz::CreateFileDurably(szFunc, func, FuncFileAccess(access)) != 0)
-		return FailToCreate(szFunc);
-	if (qz::CreateFileDurably(szRc, rc, SettingsFileAccess(access)) != 0) {
-		const int nFailure = FailToCreate(szRc);
-		(void)::unlink(szFunc);
-		return nFailure;
 	}
 	if (!section.empty())
 		std::printf("section [%s] of %s renamed to [%s]\n",
@@ -138,6 +162,25 @@ int InstallPrinterFiles(const std::string &name, const char *pszFunc,
 		    name.c_str());
 	std::printf("installed %s\ninstalled %s\n", szFunc, szRc);
 	return 0;
+}
+
+// "add" without files adds an instance for files already in place.
+int RequirePrinterFiles(const std::string &name)
+{
+	char szFunc[qz::kPathSize], szRc[qz::kPathSize];
+	if (!qz::BuildFuncPath(name.c_str(), szFunc) ||
+	    !qz::BuildRcPath(name.c_str(), szRc))
+		return Fail(1, "path too long for printer " + name);
+	std::string missing;
+	for (const char *pszPath : {szFunc, szRc}) {
+		if (!Exists(pszPath))
+			missing += std::string(missing.empty() ? "" : " and ") + pszPath;
+	}
+	if (missing.empty())
+		return 0;
+	return Fail(kStatusConflict, "no printer files for " + name + ": " +
+	    missing + " missing; give CAPABILITY-FILE SETTINGS-FILE to install "
+	    "them");
 }
 
 // What a printer's files are called, beside its two data files: what its
@@ -268,12 +311,11 @@ int AddInstance(const Install &install, const std::string &name,
 		return Fail(1, "no " + std::string(kGenericName) + " in " + install.binDir);
 	if (Exists(instance))
 		return Fail(kStatusConflict, "instance already exists: " + instance);
-	if (pszFuncFile != nullptr) {
-		const int nStatus = InstallPrinterFiles(name, pszFuncFile, pszRcFile,
-		    flags);
-		if (nStatus != 0)
-			return nStatus;
-	}
+	const int nStatus = pszFuncFile != nullptr ?
+	    InstallPrinterFiles(name, pszFuncFile, pszRcFile, flags) :
+	    RequirePrinterFiles(name);
+	if (nStatus != 0)
+		return nStatus;
 	if (::symlink(LinkTarget(install.instanceDir, generic).c_str(),
 	    instance.c_str()) != 0) {
 		const int nError = errno;

@@ -10,8 +10,9 @@
 namespace qzadmin {
 
 struct AddFlags {
-	bool bGroup = false;  // only a group may set options, not everybody
+	bool bGroup = false;  // root and a group may set options, not root alone
 	std::string group;
+	bool bForce = false;  // add a capability file "check" would reject
 };
 
 // Prints the printers that have an instance, one a line, sorted.

@@ -5,6 +5,7 @@
 #include "quoting.h"
 #include "setting_rows.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace qzadmin {
@@ -51,6 +52,62 @@ int FindRow(const std::string &name)
 	const int nByOption = FindParamByOption(name.c_str());
 	return nByOption >= 0 ? nByOption :
 	    FindParamByOption(("-" + name).c_str());
+}
+
+namespace {
+
+std::string Lower(std::string text)
+{
+	for (char &c : text) {
+		if (c >= 'A' && c <= 'Z')
+			c = static_cast<char>(c - 'A' + 'a');
+	}
+	return text;
+}
+
+// Edits (insert, delete, replace) that turn a into b.
+std::size_t Distance(const std::string &a, const std::string &b)
+{
+	std::vector<std::size_t> row(b.size() + 1);
+	for (std::size_t j = 0; j <= b.size(); ++j)
+		row[j] = j;
+	for (std::size_t i = 1; i <= a.size(); ++i) {
+		std::size_t nDiagonal = row[0];
+		row[0] = i;
+		for (std::size_t j = 1; j <= b.size(); ++j) {
+			const std::size_t nAbove = row[j];
+			row[j] = std::min({row[j] + 1, row[j - 1] + 1,
+			    nDiagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+			nDiagonal = nAbove;
+		}
+	}
+	return row[b.size()];
+}
+
+} // namespace
+
+std::string UnknownKey(const std::string &key)
+{
+	const std::string wanted = Lower(key);
+	// Near enough: a third of the word may be mistyped, one letter at least.
+	std::size_t nBest = std::max<std::size_t>(1, wanted.size() / 3) + 1;
+	const char *pszBest = nullptr;
+	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow) {
+		const ParamInfo &param = Row(nRow);
+		if (!qz::IsSettableRow(nRow, &g_RcInfo))
+			continue;
+		const std::string option = Lower(param.pszOption + 1);
+		const std::size_t nDistance = std::min(
+		    Distance(wanted, Lower(param.pszKey)), Distance(wanted, option));
+		if (nDistance < nBest) {
+			nBest = nDistance;
+			pszBest = param.pszKey;
+		}
+	}
+	std::string message = "unknown key: " + Quoted(key);
+	if (pszBest != nullptr && !key.empty())
+		message += std::string(" (did you mean ") + pszBest + "?)";
+	return message;
 }
 
 const char *KindName(int nRow)

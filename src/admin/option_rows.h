@@ -18,6 +18,10 @@ int FindKey(const std::string &key);
 // -1.
 int FindRow(const std::string &name);
 
+// "unknown key: '<key>'", with the nearest key when one is near enough
+// to be a typing mistake: "(did you mean MediaType?)".
+std::string UnknownKey(const std::string &key);
+
 // "list", "range", "fixed" or "none", after GetParamType().
 const char *KindName(int nRow);
 

@@ -35,7 +35,7 @@ int ParsePairs(const std::vector<std::string> &pairs,
 		const std::string key = pair.substr(0, nEquals);
 		const int nRow = FindRow(key);
 		if (nRow < 0)
-			return Fail(kStatusUsage, "unknown key: " + Quoted(key));
+			return Fail(kStatusUsage, UnknownKey(key));
 		pRows->emplace_back(nRow, pair.substr(nEquals + 1));
 	}
 	return 0;
@@ -54,12 +54,15 @@ int ApplyAll(const std::vector<std::pair<int, std::string>> &rows)
 	return 0;
 }
 
-void Report(const std::vector<Change> &changes, bool bJson)
+void Report(const std::vector<Change> &changes, const SetFlags &flags)
 {
+	const bool bJson = flags.bJson;
 	if (!bJson) {
+		// A check must never read like a change that was made.
 		for (const Change &change : changes)
-			std::printf("%s: %s -> %s\n", change.key.c_str(),
-			    Printable(change.old).c_str(), change.now.c_str());
+			std::printf("%s%s: %s -> %s\n", flags.bCheck ? "would change " :
+			    "", change.key.c_str(), Printable(change.old).c_str(),
+			    change.now.c_str());
 		if (changes.empty())
 			std::printf("no change\n");
 		return;
@@ -154,7 +157,7 @@ int SetOptions(const std::string &name, const std::vector<std::string> &pairs,
 	if (!flags.bCheck && !changes.empty())
 		nStatus = Write(&update);
 	if (nStatus == 0)
-		Report(changes, flags.bJson);
+		Report(changes, flags);
 	return nStatus;
 }
 

@@ -257,35 +257,44 @@ int SetNumericalParam(int nRow, const char *pszText, RcInfo *pRcInfo,
 int LoadFuncFile(const char *pszPath, RcInfo *pRcInfo);
 
 /*
- * What a capability file holds that LoadFuncFile() cannot use.  Each such
- * line is one of these problems:
+ * What the readers cannot use.  Each such line of a capability or settings
+ * file has one of these problems:
  */
 enum {
 	QZ_LINE_OTHER_SECTION = 1, /* a "[...]" line other than [SelectionItem] */
 	QZ_LINE_OUTSIDE_SECTION,   /* an entry before any [SelectionItem] */
-	QZ_LINE_NO_EQUALS,         /* in the section, a line without "=" */
+	QZ_LINE_NO_EQUALS,         /* a line without "=" */
 	QZ_LINE_UNKNOWN_KEY,       /* a key no row has */
 	QZ_LINE_NOT_RESTRICTABLE,  /* a row the capability file cannot limit */
 	QZ_LINE_BAD_LIST,          /* no brace list, not closed, or no known word */
-	QZ_LINE_BAD_RANGE          /* not {"lo~hi"} */
+	QZ_LINE_BAD_RANGE,         /* not {"lo~hi"} with two numbers */
+	QZ_LINE_DUPLICATE_KEY,     /* a key given before in the same file */
+	QZ_LINE_BAD_VALUE          /* settings: not a value word, not a number */
 };
 
-typedef struct FuncFileReport {
+typedef struct FileReport {
 	/* Called, when not NULL, for every line that could not be used, with
-	 * its line number in the file (from 1) and its problem (QZ_LINE_*). */
-	void (*pLineSink)(void *pContext, int nLine, int nProblem);
+	 * its line number in the file (from 1), its problem (QZ_LINE_*) and
+	 * the line as read (blanks removed). */
+	void (*pLineSink)(void *pContext, int nLine, int nProblem,
+	    const char *pszLine);
 	void *pContext;
-	/* Set by the reader: entries inside [SelectionItem] with a known key. */
+	/* Set by the reader: the lines with a known key (in a capability file,
+	 * inside [SelectionItem]), and the line on which each row was last
+	 * given (in a settings file: last given a value it took; 0: none). */
 	int nKnownEntries;
-} FuncFileReport;
+	int anRowLine[QZ_PARAM_COUNT];
+} FileReport;
 
 /*
- * LoadFuncFileReport() is LoadFuncFile() that also fills *pReport (which
- * must not be NULL).  Same status, same reporting, same effect on the
- * record.
+ * LoadFuncFileReport() and LoadRcFileReport() are LoadFuncFile() and
+ * LoadRcFile() that also fill *pReport (which must not be NULL).  Same
+ * status, same reporting, same effect on the record.
  */
 int LoadFuncFileReport(const char *pszPath, RcInfo *pRcInfo,
-    FuncFileReport *pReport);
+    FileReport *pReport);
+int LoadRcFileReport(const char *pszPath, RcInfo *pRcInfo,
+    FileReport *pReport);
 
 /*
  * EntrySelectList() permits each value word of a brace list "{a,b,...}"

@@ -30,12 +30,6 @@ int NamePrinter(std::string_view name, const char *pszSettings,
 int LoadPrinter(std::string_view name, const char *pszSettings,
     RcInfo *pRcInfo, PrinterFiles *pFiles);
 
-// The same with both files named by the caller (files about to be installed
-// for printer `name`), telling *pReport what the capability file holds
-// that cannot be used.
-int LoadPrinterFrom(std::string_view name, const char *pszFunc,
-    const char *pszRc, RcInfo *pRcInfo, FuncFileReport *pReport);
-
 } // namespace qz
 
 #endif

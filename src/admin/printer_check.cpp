@@ -1,0 +1,118 @@
+// "check": the store reads both files and says which lines it could not
+// use; the values the settings file stores are held against the capability
+// file with the same checks "set" makes.
+#include "printer_check.h"
+
+#include "admin_report.h"
+#include "option_rows.h"
+#include "printer_loader.h"
+#include "quoting.h"
+#include "setting_rows.h"
+
+#include <cstdio>
+
+namespace qzadmin {
+namespace {
+
+constexpr const char *kProblems[] = {
+	"",
+	"a section this tool does not know",
+	"an entry outside any [SelectionItem] section",
+	"no \"=\" in the line",
+	"an unknown key",
+	"a key the capability file cannot limit",
+	"a brace list that is not closed or holds no value word of the key",
+	"a range that is not two numbers as {\"lo~hi\"}",
+	"a key given before in this file",
+	"a value this key does not have",
+};
+
+struct Collector {
+	const char *pszFile;
+	std::vector<Finding> *pFindings;
+};
+
+void Collect(void *pContext, int nLine, int nProblem, const char *pszLine)
+{
+	const auto *pCollector = static_cast<const Collector *>(pContext);
+	const bool bKnown = nProblem > 0 &&
+	    nProblem < static_cast<int>(sizeof kProblems / sizeof kProblems[0]);
+	pCollector->pFindings->push_back({pCollector->pszFile, nLine,
+	    std::string(bKnown ? kProblems[nProblem] : "not used") + ": " +
+	    Quoted(pszLine)});
+}
+
+// Every value the settings file gave that the capability file does not
+// permit, at the line that gave it.
+void CheckStoredValues(const char *pszRc, const FileReport &report,
+    std::vector<Finding> *pFindings)
+{
+	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow) {
+		const int nLine = report.anRowLine[nRow];
+		const int nType = GetParamType(nRow, &g_RcInfo);
+		if (nLine == 0 || !qz::IsSettableRow(nRow, &g_RcInfo) ||
+		    (nType != PARAM_TYPE_LIST && nType != PARAM_TYPE_RANGE))
+			continue;
+		const std::string value = CurrentValue(nRow);
+		const Verdict verdict = CheckValue(nRow, value);
+		if (!value.empty() && verdict.nStatus != 0)
+			pFindings->push_back({pszRc, nLine, verdict.message});
+	}
+}
+
+} // namespace
+
+int CheckCapabilityFile(const char *pszFunc, std::vector<Finding> *pFindings,
+    int *pnKnownEntries)
+{
+	Collector collector{pszFunc, pFindings};
+	FileReport report{};
+	report.pLineSink = Collect;
+	report.pContext = &collector;
+	const int nStatus = LoadFuncFileReport(pszFunc, &g_RcInfo, &report);
+	*pnKnownEntries = report.nKnownEntries;
+	return nStatus;
+}
+
+int CheckPrinter(const std::string &name, std::vector<Finding> *pFindings)
+{
+	qz::PrinterFiles files{};
+	int nKnown = 0;
+	int nStatus = qz::NamePrinter(name, nullptr, &g_RcInfo, &files);
+	if (nStatus == 0)
+		nStatus = CheckCapabilityFile(files.szFunc, pFindings, &nKnown);
+	if (nStatus != 0)
+		return nStatus;
+	Collector collector{files.pszRc, pFindings};
+	FileReport report{};
+	report.pLineSink = Collect;
+	report.pContext = &collector;
+	nStatus = LoadRcFileReport(files.pszRc, &g_RcInfo, &report);
+	if (nStatus == 0)
+		CheckStoredValues(files.pszRc, report, pFindings);
+	return nStatus;
+}
+
+void PrintFindings(const std::vector<Finding> &findings)
+{
+	for (const Finding &finding : findings)
+		std::fprintf(stderr, "%s:%d: %s\n", Printable(finding.file).c_str(),
+		    finding.nLine, finding.what.c_str());
+}
+
+int RunCheck(const std::string &name)
+{
+	std::vector<Finding> findings;
+	const int nStatus = CheckPrinter(name, &findings);
+	if (nStatus != 0)
+		return nStatus;
+	PrintFindings(findings);
+	if (!findings.empty())
+		return Fail(1, "check: " + name + ": " + std::to_string(
+		    findings.size()) + (findings.size() == 1 ? " line" : " lines") +
+		    " the tool cannot use as written");
+	std::printf("%s: both files are clean\n", name.c_str());
+	return 0;
+}
+
+} // namespace qzadmin
