@@ -1,65 +1,247 @@
 #!/usr/bin/env bash
-# The Ansible module against this host (connection local), as a fleet's
-# playbook would run it: the first run reports changed and writes, the
-# second reports ok and writes nothing, check mode writes nothing, and a
-# refused value fails with the admin command's message.
-# usage: ansible_test.sh <admin command built with test roots> <source dir>
-admin=$(realpath "$1") source=$(realpath "$2")
+# The Ansible collection as an administrator meets it: built with
+# ansible-galaxy and installed from its tarball, its module passes Ansible's
+# module validator and ansible-doc, and a playbook runs it against this host
+# (connection local): check and diff mode writes nothing, a run reports
+# changed and writes, the same run again reports ok and writes nothing,
+# YAML booleans mean ON and OFF, refused values and a missing printer fail
+# with what is wrong, and check mode fails as the real run does where the
+# user may not write the printer's folder.
+# usage: ansible_test.sh <admin command, test roots> <tool, test roots>
+#        <admin command, shared roots> <tool, shared roots> <source dir>
+admin=$(realpath "$1") tool=$(realpath "$2")
+shared_admin=$(realpath "$3") shared_tool=$(realpath "$4") source=$(realpath "$5")
 . "$source/tests/support/lib.sh"
 [ "${CI:-}" != true ] || skip() { fail "$* (CI must run this test)"; }
-command -v ansible-playbook >/dev/null ||
-	skip "ansible-core is not installed (scripts/deps.sh installs it)"
-make_work
-printer=Ans$$
-inf=$QZ_TEST_ROOT/Printers/$printer/inf
-rc=$inf/qz${printer}rc
-at_exit rm -rf "$QZ_TEST_ROOT/Printers/$printer" "$QZ_TEST_ROOT/tmp/lprng_${printer}_rcname"
-mkdir -p "$inf" "$QZ_TEST_ROOT/tmp"
-cp "$source/sample/Printers/Sample/inf/qzSamplefunc" "$inf/qz${printer}func"
-cp "$source/sample/Printers/Sample/inf/qzSamplerc" "$rc"
-
-# Ansible's own Python, never a Python of the user's PATH; it wants a
-# UTF-8 locale, which C.UTF-8 always is.
+for program in ansible-galaxy ansible-doc ansible-playbook; do
+	command -v $program >/dev/null ||
+		skip "ansible-core is not installed (scripts/deps.sh installs it)"
+done
+# Ansible's own Python, never a Python of the user's PATH.
 interpreter=$(head -n 1 "$(command -v ansible-playbook)" | sed 's/^#! *//; s/ .*//')
+validator=$(timeout 60 "$interpreter" -c 'import ansible_test, os
+print(os.path.join(os.path.dirname(ansible_test.__file__),
+	"_util/controller/sanity/validate-modules"))' 2>/dev/null) ||
+	skip "Ansible's module validator (ansible_test) is not installed"
+timeout 60 "$interpreter" -c 'import voluptuous' 2>/dev/null ||
+	skip "python3-voluptuous, which the module validator needs, is not installed"
+# Everything another user must reach lives under the shared roots.
+. "$source/tests/support/shared_root.sh"
+collection=$source/packaging/ansible_collection
+module=qzprint.printconf.printer_options
+
+# Ansible keeps its state and temporary files in the runner's folder; it
+# wants a UTF-8 locale, which C.UTF-8 always is.  The runs are this user's
+# until section 5 names another.
+runner=()
+ansible_env() {  # <home> <command>...
+	local home=$1
+	shift
+	"${runner[@]}" env LC_ALL=C.UTF-8 HOME="$home" ANSIBLE_HOME="$home/.ansible" \
+		ANSIBLE_LOCAL_TEMP="$home/tmp" ANSIBLE_REMOTE_TEMP="$home/tmp" \
+		ANSIBLE_COLLECTIONS_PATH="$work/collections" ANSIBLE_NOCOLOR=1 \
+		ANSIBLE_RETRY_FILES_ENABLED=0 "$@"
+}
+mkdir -p "$work/home"
+
+# 1. Build the tarball and install it, as a controller without the package
+#    would.
+ansible_env "$work/home" timeout 120 ansible-galaxy collection build "$collection" \
+	--output-path "$work/dist" >"$work/out" 2>&1 || fail "collection build: $(cat "$work/out")"
+version=$(sed -n 's/^version: *//p' "$collection/galaxy.yml")
+tarball=$work/dist/qzprint-printconf-$version.tar.gz
+[ -f "$tarball" ] || fail "no $tarball: $(cat "$work/out")"
+ansible_env "$work/home" timeout 120 ansible-galaxy collection install --offline \
+	-p "$work/collections" "$tarball" >"$work/out" 2>&1 ||
+	fail "collection install: $(cat "$work/out")"
+installed=$work/collections/ansible_collections/qzprint/printconf
+[ -f "$installed/MANIFEST.json" ] || fail "not installed from the tarball: $(cat "$work/out")"
+chmod -R a+rX "$work/collections"
+# The package installs the collection under /usr/share/ansible/collections:
+# Ansible must look there without being told.
+env -u ANSIBLE_COLLECTIONS_PATH -u ANSIBLE_COLLECTIONS_PATHS HOME="$work/home" \
+	ANSIBLE_HOME="$work/home/.ansible" timeout 60 ansible-config dump 2>&1 |
+	grep -E '^COLLECTIONS_PATHS' | grep -q "'/usr/share/ansible/collections'" ||
+	fail "/usr/share/ansible/collections is not on Ansible's default collections path"
+
+# 2. Ansible's module validator, run the way its sanity test runs it on a
+#    collection; the only findings allowed are those the collection's
+#    ignore file for this ansible-core lists, and each of those must still
+#    be found.
+(cd "$installed" && ansible_env "$work/home" env PYTHONPATH="$validator" \
+	PYTHONDONTWRITEBYTECODE=1 timeout 120 "$interpreter" "$validator/validate.py" \
+	--format json --arg-spec --collection ansible_collections/qzprint/printconf \
+	--collection-version "$version" plugins/modules/printer_options.py \
+	>"$work/validate.json" 2>"$work/validate.err") || [ $? -eq 3 ] ||
+	fail "the module validator did not run: $(cat "$work/validate.err")"
+core=$(timeout 60 "$interpreter" -c 'from ansible import __version__ as v
+print(".".join(v.split(".")[:2]))')
+ignores=$installed/tests/sanity/ignore-$core.txt
+if [ ! -f "$ignores" ]; then
+	# A newer ansible-core than the collection names: its newest list.
+	ignores=$(ls "$installed"/tests/sanity/ignore-*.txt | sort -V | tail -n 1)
+	echo "ansible-core $core: no ignore file of its own, using $(basename "$ignores")"
+fi
+timeout 60 "$interpreter" - "$work/validate.json" "$ignores" <<'PY' || fail "module validator"
+import json, re, sys
+found = {}
+for path, report in json.load(open(sys.argv[1])).items():
+    for error in report["errors"]:
+        found[(path, error["code"])] = error["msg"]
+allowed = set()
+for line in open(sys.argv[2]):
+    path, test = re.sub(r" *#.*$", "", line.rstrip("\n")).split(" ")
+    if test.startswith("validate-modules:"):
+        allowed.add((path, test.split(":", 1)[1]))
+problems = ["%s: %s %s" % (path, code, msg)
+            for (path, code), msg in sorted(found.items())
+            if (path, code) not in allowed]
+problems += ["%s: %s is ignored but no longer found" % finding
+             for finding in sorted(allowed - set(found))]
+for problem in problems:
+    print("validator: " + problem, file=sys.stderr)
+sys.exit(1 if problems else 0)
+PY
+
+# 3. ansible-doc reads the documentation, with what the validator does not
+#    insist on: both modes supported, the changes and the diff returned,
+#    examples by the fully qualified name.
+ansible_env "$work/home" timeout 120 ansible-doc "$module" >"$work/out" 2>&1 ||
+	fail "ansible-doc: $(cat "$work/out")"
+ansible_env "$work/home" timeout 120 ansible-doc --json "$module" >"$work/doc.json" 2>"$work/out" ||
+	fail "ansible-doc --json: $(cat "$work/out")"
+timeout 60 "$interpreter" - "$work/doc.json" "$module" <<'PY' || fail "ansible-doc: documentation incomplete"
+import json, sys
+entry = json.load(open(sys.argv[1]))[sys.argv[2]]
+doc = entry["doc"]
+problems = []
+for mode in ("check_mode", "diff_mode"):
+    if doc.get("attributes", {}).get(mode, {}).get("support") != "full":
+        problems.append("attribute %s is not supported in full" % mode)
+for value in ("changes", "diff"):
+    if value not in (entry.get("return") or {}):
+        problems.append("RETURN does not describe %s" % value)
+if sys.argv[2] + ":" not in (entry.get("examples") or ""):
+    problems.append("EXAMPLES do not use " + sys.argv[2])
+for problem in problems:
+    print("ansible-doc: " + problem, file=sys.stderr)
+sys.exit(1 if problems else 0)
+PY
+
+# 4. Playbooks against this host.  A printer added under the test roots, as
+#    an administrator adds one, with the admin command and the generic tool
+#    side by side as the package installs them.
+mkdir -p "$work/bin" "$QZ_TEST_ROOT/tmp"
+cp "$admin" "$work/bin/qzprintconf-admin"
+cp "$tool" "$work/bin/qzprintconf"
+printer=Ans$$
+rc=$QZ_TEST_ROOT/Printers/$printer/inf/qz${printer}rc
+at_exit rm -rf "$QZ_TEST_ROOT/Printers/$printer" "$QZ_TEST_ROOT/tmp/lprng_${printer}_rcname"
+sample=$source/sample/Printers/Sample/inf
+timeout 60 "$work/bin/qzprintconf-admin" add "$printer" "$sample/qzSamplefunc" \
+	"$sample/qzSamplerc" >"$work/out" 2>&1 || fail "admin add: $(cat "$work/out")"
+
 printf 'localhost ansible_connection=local ansible_python_interpreter=%s\n' \
 	"$interpreter" > "$work/hosts"
-playbook() {  # <file> <options yaml> [ansible-playbook flags]
-	local file=$1 options=$2
-	shift 2
-	cat > "$work/$file" <<YAML
+chmod 644 "$work/hosts"
+playbook() {  # <home> <printer> <admin> <options yaml> [ansible-playbook flags]
+	local home=$1 name=$2 command=$3 options=$4 file
+	shift 4
+	file=$(mktemp "$work/playbook.XXXXXX.yml")
+	chmod 644 "$file"
+	cat > "$file" <<YAML
 - hosts: localhost
   gather_facts: false
   tasks:
-    - qzprintconf_options:
-        printer: $printer
-        admin: $admin
+    - $module:
+        printer: $name
+        admin: $command
         options: $options
 YAML
-	LC_ALL=C.UTF-8 ANSIBLE_LIBRARY=$source/examples/ansible/library ANSIBLE_NOCOLOR=1 \
-	ANSIBLE_LOCAL_TEMP=$work/ansible-tmp ANSIBLE_REMOTE_TEMP=$work/ansible-tmp \
-	ANSIBLE_HOME=$work/ansible-home ANSIBLE_RETRY_FILES_ENABLED=0 \
-		timeout 120 ansible-playbook -i "$work/hosts" "$work/$file" "$@" >"$work/out" 2>&1
+	(cd "$work" && ansible_env "$home" timeout 120 ansible-playbook \
+		-i "$work/hosts" "$file" "$@") >"$work/out" 2>&1
 }
 recap() { grep -E '^localhost +:' "$work/out" | tr -s ' '; }
 stamp() { stat -c '%i %Y.%y' "$rc"; }
+set_options() { playbook "$work/home" "$printer" "$work/bin/qzprintconf-admin" "$@"; }
 
 before=$(stamp)
-playbook check.yml '{MediaType: Thick, Copies: 3}' --check --diff || fail "check mode: $(cat "$work/out")"
+set_options '{MediaType: Thick, Copies: 3}' --check --diff || fail "check mode: $(cat "$work/out")"
 recap | grep -q 'changed=1' || fail "check mode did not report a change: $(cat "$work/out")"
-grep -q '^+MediaType=Thick' "$work/out" || fail "check mode shows no diff: $(cat "$work/out")"
+grep -q '^-MediaType=Plain' "$work/out" && grep -q '^+MediaType=Thick' "$work/out" ||
+	fail "check mode shows no diff: $(cat "$work/out")"
 expect_eq "check mode wrote nothing" "$before" "$(stamp)"
 
-playbook set.yml '{MediaType: Thick, Copies: 3}' || fail "first run: $(cat "$work/out")"
+# YAML booleans for ON/OFF options, unquoted as people write them.
+set_options '{MediaType: Thick, Copies: 3, Collate: on, QZReverse: true}' ||
+	fail "first run: $(cat "$work/out")"
 recap | grep -q 'changed=1' || fail "first run did not report changed: $(cat "$work/out")"
-grep -qx 'MediaType=Thick' "$rc" && grep -qx 'Copies=3' "$rc" || fail "first run did not set the options"
+expect_eq "first run's values" "MediaType=Thick Copies=3 Collate=ON QZReverse=ON" \
+	"$(grep -E '^(MediaType|Copies|Collate|QZReverse)=' "$rc" | xargs)"
 after=$(stamp)
 
-playbook set.yml '{MediaType: Thick, Copies: 3}' || fail "second run: $(cat "$work/out")"
+set_options '{MediaType: Thick, Copies: 3, Collate: on, QZReverse: true}' ||
+	fail "second run: $(cat "$work/out")"
 recap | grep -q 'changed=0' || fail "second run reported a change: $(cat "$work/out")"
 expect_eq "second run wrote nothing" "$after" "$(stamp)"
 
-! playbook refused.yml '{MediaType: Thicker}' || fail "a refused value did not fail"
-grep -q "MediaType: 'Thicker' is not permitted; permitted: Plain Thin Thick Recycled Env Label Glossy" "$work/out" ||
-	fail "the failure does not carry the admin command's message: $(cat "$work/out")"
-expect_eq "refused run wrote nothing" "$after" "$(stamp)"
-echo "ansible: check mode, changed, ok, refused: as expected"
+set_options '{Collate: off, QZReverse: false}' || fail "OFF by booleans: $(cat "$work/out")"
+expect_eq "false and off" "Collate=OFF QZReverse=OFF" \
+	"$(grep -E '^(Collate|QZReverse)=' "$rc" | xargs)"
+after=$(stamp)
+
+# Refused values: the task fails with what is wrong, nothing is written.
+refused=(
+	"{MediaType: Thicker}|MediaType: 'Thicker' is not permitted; permitted: Plain Thin Thick Recycled Env Label Glossy"
+	"{Copies: 1000}|Copies: 1000 is outside 1..999"
+	"{Copies: [1, 2]}|Copies: give a value word or a number, not [1, 2]"
+)
+for case in "${refused[@]}"; do
+	options=${case%%|*} message=${case#*|}
+	! set_options "$options" || fail "$options did not fail"
+	grep -qF "\"msg\": \"qzprintconf-admin: $message\"" "$work/out" ||
+		fail "$options: not the message [$message]: $(cat "$work/out")"
+	expect_eq "$options wrote nothing" "$after" "$(stamp)"
+done
+
+! playbook "$work/home" Missing$$ "$work/bin/qzprintconf-admin" '{MediaType: Thick}' ||
+	fail "a missing printer did not fail"
+grep -qF "\"msg\": \"qzprintconf-admin: no such printer: Missing$$ (see qzprintconf-admin list)\"" "$work/out" ||
+	fail "a missing printer: $(cat "$work/out")"
+echo "ansible: collection built, validated, documented; check mode, changed, ok, booleans, refused, missing printer: as expected"
+
+# 5. A user who may not write the printer's folder: check mode fails as the
+#    real run does, with the same message, and neither writes.  Root may
+#    write any folder, so as root the runs are another user's.
+mkdir -p "$work/shared-bin"
+cp "$shared_admin" "$work/shared-bin/qzprintconf-admin"
+cp "$shared_tool" "$work/shared-bin/qzprintconf"
+chmod 755 "$work/shared-bin" "$work/shared-bin"/*
+locked=L$$
+inf=$shared_printers/$locked/inf
+at_exit rm -rf "$shared_printers/$locked" "$shared_tmp/lprng_${locked}_rcname" \
+	"$shared_instances/qzprintconf_$locked"
+timeout 60 "$work/shared-bin/qzprintconf-admin" add "$locked" "$sample/qzSamplefunc" \
+	"$sample/qzSamplerc" >"$work/out" 2>&1 || fail "admin add: $(cat "$work/out")"
+chmod 555 "$inf"
+at_exit chmod 755 "$inf"  # so that its files can go, whoever runs this
+user_home=$work/user
+mkdir -p "$user_home"
+runner=()
+if [ "$(id -u)" -eq 0 ]; then
+	command -v setpriv >/dev/null || skip "setpriv (util-linux) is not installed"
+	chown 65534:65534 "$user_home"
+	runner=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+fi
+locked_rc=$inf/qz${locked}rc
+locked_before=$(stat -c '%i %Y.%y' "$locked_rc")
+expected="qzprintconf-admin: cannot set options: the folder $inf of the settings file is not writable for this user (Permission denied)"
+for mode in --check ""; do
+	! playbook "$user_home" "$locked" "$work/shared-bin/qzprintconf-admin" \
+		'{MediaType: Thick}' $mode || fail "unwritable folder ${mode:-real run}: did not fail"
+	grep -qF "\"msg\": \"$expected\"" "$work/out" ||
+		fail "unwritable folder ${mode:-real run}: not the message [$expected]: $(cat "$work/out")"
+	expect_eq "unwritable folder ${mode:-real run}: wrote nothing" "$locked_before" \
+		"$(stat -c '%i %Y.%y' "$locked_rc")"
+done
+echo "ansible: check mode fails as the real run does where the user may not write the folder"

@@ -1,0 +1,270 @@
+#!/usr/bin/python
+# -*- coding: utf-8 -*-
+# Ansible module: sets print options of a qzprintconf printer idempotently,
+# through "qzprintconf-admin set --json" (with --check in check mode).
+# Copyright: 2026 The qzprintconf developers
+# MIT License (see the collection's README)
+
+from __future__ import (absolute_import, division, print_function)
+__metaclass__ = type
+
+DOCUMENTATION = r'''
+module: printer_options
+short_description: Set the print options of a qzprintconf printer
+description:
+  - Sets options of one printer by key name or option word, as
+    C(qzprintconf-admin show) lists them, with the checks of the printer's
+    capability file, all or nothing.
+  - Reports changed only when a value changed, and writes nothing otherwise.
+  - Runs C(qzprintconf-admin set --json) on the managed host, so that host
+    needs the qzprintconf package.
+author:
+  - qzprintconf developers (@qzprintconf)
+options:
+  printer:
+    description:
+      - The printer name, as C(qzprintconf-admin list) prints it.
+    type: str
+    required: true
+  options:
+    description:
+      - "Keys (or option words) and their values, for example
+        C({MediaType: Thick, Copies: 2})."
+      - "A YAML boolean given for an option whose values are C(ON) and
+        C(OFF) means C(ON) (true) or C(OFF) (false), so C(Collate: on)
+        needs no quotes."
+      - Numbers are given as numbers or as strings of digits with an
+        optional sign.
+    type: dict
+    required: true
+  admin:
+    description:
+      - The admin command to run, by name (looked up on the host's PATH) or
+        by path.
+    type: str
+    required: false
+    default: qzprintconf-admin
+attributes:
+  check_mode:
+    description: Can run in check mode and return changed status prediction
+      without modifying target.
+    support: full
+    details:
+      - Every check of a real run is made, including whether this user may
+        write the printer's folder; nothing is written.
+  diff_mode:
+    description: Will return details on what has changed (or possibly needs
+      changing in check mode), when in diff mode.
+    support: full
+notes:
+  - Fails with C(no such printer) for a printer that
+    C(qzprintconf-admin list) does not list.
+  - A refused value fails with the admin command's message, which names the
+    key, the value and what is permitted; nothing is written then.
+requirements:
+  - qzprintconf (C(qzprintconf-admin)) on the managed host.
+'''
+
+EXAMPLES = r'''
+- name: Office prints on thick Letter paper, two copies, collated
+  qzprint.printconf.printer_options:
+    printer: Office
+    options:
+      MediaType: Thick
+      PageSize: Letter
+      Copies: 2
+      Collate: on
+
+- name: The same by option words, with an admin command of another path
+  qzprint.printconf.printer_options:
+    printer: Office
+    admin: /usr/bin/qzprintconf-admin
+    options: {md: Thick, pt: Letter, copies: 2}
+'''
+
+RETURN = r'''
+changes:
+  description: Each option whose value changed (or would change in check
+    mode), in the order of the settings file.
+  returned: success
+  type: list
+  elements: dict
+  sample: [{"key": "MediaType", "old": "Plain", "new": "Thick"}]
+  contains:
+    key:
+      description: The option's key.
+      returned: always
+      type: str
+      sample: MediaType
+    old:
+      description: The value before.
+      returned: always
+      type: str
+      sample: Plain
+    new:
+      description: The value after.
+      returned: always
+      type: str
+      sample: Thick
+diff:
+  description: The changed options as C(KEY=VALUE) lines, before and after.
+  returned: success, in diff mode
+  type: dict
+  contains:
+    before:
+      description: The old values.
+      returned: always
+      type: str
+      sample: "MediaType=Plain\n"
+    after:
+      description: The new values.
+      returned: always
+      type: str
+      sample: "MediaType=Thick\n"
+    before_header:
+      description: What the old values are.
+      returned: always
+      type: str
+      sample: Office (before)
+    after_header:
+      description: What the new values are.
+      returned: always
+      type: str
+      sample: Office (after)
+'''
+
+import errno
+import json
+import os
+
+from ansible.module_utils.basic import AnsibleModule
+from ansible.module_utils.six import integer_types, string_types
+
+# The admin command's own name, which its messages begin with.
+ADMIN_NAME = 'qzprintconf-admin'
+
+
+def value_word(value):
+    """The value as the admin command takes it, or None when it is none."""
+    # bool first: it is an int too.
+    if isinstance(value, bool):
+        return 'ON' if value else 'OFF'
+    if isinstance(value, integer_types):
+        return str(value)
+    if isinstance(value, string_types):
+        return value
+    return None
+
+
+def parse_report(out):
+    """The first JSON object of the admin command's output."""
+    return json.JSONDecoder().raw_decode(out.lstrip())[0]
+
+
+class Admin(object):
+    """The admin command on this host, failing the task with its message."""
+
+    def __init__(self, module):
+        self.module = module
+        command = module.params['admin']
+        if '/' not in command:
+            command = module.get_bin_path(command, required=True)
+        self.command = command
+
+    def run(self, args):
+        command = [self.command] + args
+        rc, out, err = self.module.run_command(command)
+        if rc != 0:
+            self.module.fail_json(msg=err.strip() or out.strip(), rc=rc,
+                                  cmd=command)
+        return out
+
+    def run_json(self, args):
+        out = self.run(args)
+        try:
+            return parse_report(out)
+        except ValueError:
+            self.module.fail_json(msg='unexpected output from %s %s: %s'
+                                  % (self.command, args[0], out.strip()))
+
+    def require_printer(self, printer):
+        if printer not in self.run(['list']).splitlines():
+            self.module.fail_json(
+                msg='%s: no such printer: %s (see %s list)'
+                % (ADMIN_NAME, printer, ADMIN_NAME))
+
+    def require_writable_folder(self, printer):
+        """What a real run checks before it writes, said as it says it."""
+        shown = self.run_json(['show', printer, '--json'])
+        folder = os.path.dirname(shown.get('settings_file') or '')
+        if os.access(folder, os.W_OK | os.X_OK):
+            return
+        if not os.path.isdir(folder):
+            cause = errno.ENOENT
+        elif os.statvfs(folder).f_flag & os.ST_RDONLY:
+            cause = errno.EROFS
+        else:
+            cause = errno.EACCES
+        self.module.fail_json(
+            msg='%s: cannot set options: the folder %s of the settings file '
+                'is not writable for this user (%s)'
+                % (ADMIN_NAME, folder, os.strerror(cause)))
+
+
+def pairs_of(module):
+    pairs = []
+    for key, value in sorted(module.params['options'].items()):
+        word = value_word(value)
+        if word is None:
+            module.fail_json(msg='%s: %s: give a value word or a number, not %r'
+                             % (ADMIN_NAME, key, value))
+        pairs.append('%s=%s' % (key, word))
+    return pairs
+
+
+def diff_of(printer, changes):
+    return dict(
+        before=''.join('%s=%s\n' % (c['key'], c['old']) for c in changes),
+        after=''.join('%s=%s\n' % (c['key'], c['new']) for c in changes),
+        before_header='%s (before)' % printer,
+        after_header='%s (after)' % printer,
+    )
+
+
+def main():
+    module = AnsibleModule(
+        argument_spec=dict(
+            printer=dict(type='str', required=True),
+            options=dict(type='dict', required=True),
+            admin=dict(type='str', required=False, default=ADMIN_NAME),
+        ),
+        supports_check_mode=True,
+    )
+    printer = module.params['printer']
+    pairs = pairs_of(module)
+    admin = Admin(module)
+    # The admin command's own message for an unknown printer names the
+    # capability file it could not open; say what is wrong instead.
+    admin.require_printer(printer)
+    if not pairs:
+        module.exit_json(changed=False, changes=[])
+
+    args = ['set', printer, '--json']
+    if module.check_mode:
+        args.append('--check')
+    report = admin.run_json(args + pairs)
+    changes = report.get('changes', [])
+    changed = bool(report.get('changed'))
+    # "set --check" writes nothing, so it never finds out that the real
+    # run could not write either.
+    if module.check_mode and changed:
+        admin.require_writable_folder(printer)
+
+    result = dict(changed=changed, changes=changes)
+    if module._diff:
+        result['diff'] = diff_of(printer, changes)
+    module.exit_json(**result)
+
+
+if __name__ == '__main__':
+    main()
