@@ -182,9 +182,11 @@ TEST_F(AdminSetTest, ShowSaysWhatTheQueueReads)
 	ASSERT_EQ(Run({"-rcfile", other, "-md", "Thin"}).nStatus, 0);
 	const RunResult shown = Admin({"show", Name()});
 	ASSERT_EQ(shown.nStatus, 0) << shown.err;
-	EXPECT_NE(shown.out.find("Queue reads: " + other + "\n"), std::string::npos);
-	EXPECT_NE(shown.out.find("Warning: the queue reads " + other +
-	    ", not the printer's own settings file\n"), std::string::npos);
+	// Only that user's jobs read it; every other job reads the printer's own.
+	EXPECT_NE(shown.out.find("Queue reads: " + RcPath() + "\n"),
+	    std::string::npos) << shown.out;
+	EXPECT_NE(shown.out.find("'s jobs read " + other + ", not the printer's "
+	    "own settings file\n"), std::string::npos) << shown.out;
 
 	// A FIFO named in the rcname file is never opened: the queue falls back.
 	const std::string fifo = scratch_ / "fifo";

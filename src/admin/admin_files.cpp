@@ -1,8 +1,7 @@
-// Reading small files whole, and what a print queue reads.
+// Reading small files whole.
 #include "admin_files.h"
 
 #include "failure.h"
-#include "printer_paths.h"
 #include "regular_file.h"
 
 #include <cerrno>
@@ -26,12 +25,15 @@ int ReadSmallFile(const std::string &path, std::size_t nMax,
 		*pWhy = std::strerror(errno);
 		return -1;
 	}
+	// What fstat claims settles most files at once; what is read settles
+	// the rest (a file of the /proc kind claims 0 and may never end).
 	if (static_cast<unsigned long long>(info.st_size) > nMax) {
 		*pWhy = "larger than " + std::to_string(nMax / 1024) + " KiB";
 		return -1;
 	}
+	std::string discarded;
 	if (pText == nullptr)
-		return 0;
+		pText = &discarded;
 	pText->clear();
 	char aBuffer[8192];
 	for (;;) {
@@ -50,21 +52,6 @@ int ReadSmallFile(const std::string &path, std::size_t nMax,
 			return -1;
 		}
 	}
-}
-
-std::string QueueSettingsPath(const std::string &printer,
-    const std::string &ownSettings)
-{
-	char szRcname[qz::kPathSize];
-	std::string named, why;
-	if (!qz::BuildRcnamePath(printer.c_str(), szRcname) ||
-	    ReadSmallFile(szRcname, qz::kPathSize, &named, &why) != 0 ||
-	    named.empty())
-		return ownSettings;
-	struct stat info;
-	if (::stat(named.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-		return ownSettings;
-	return named;
 }
 
 } // namespace qzadmin

@@ -7,9 +7,14 @@
 // wrong use is refused with what was wrong and the usage line of that
 // subcommand.
 #include "admin_report.h"
+#include "file_paths.h"
 #include "install.h"
 #include "instances.h"
+#include "job.h"
+#include "printer_access.h"
+#include "printer_check.h"
 #include "printer_name.h"
+#include "printer_paths.h"
 #include "printer_view.h"
 #include "quoting.h"
 #include "set_options.h"
@@ -18,6 +23,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace qzadmin {
@@ -29,6 +35,9 @@ enum Flag : unsigned {
 	kFlagCheck = 1u << 1,  // --check
 	kFlagPurge = 1u << 2,  // --purge
 	kFlagGroup = 1u << 3,  // --group GROUP
+	kFlagForce = 1u << 6,  // --force
+	kFlagUser = 1u << 4,  // --user NAME
+	kFlagOptions = 1u << 5,  // --options LIST
 };
 
 constexpr std::size_t kAny = static_cast<std::size_t>(-1);
@@ -42,6 +51,8 @@ struct Invocation {
 	std::vector<std::string> args;  // the printer first, when there is one
 	unsigned nFlags = 0;
 	std::string group;
+	std::string user;
+	std::string options;
 };
 
 struct Subcommand {
@@ -50,6 +61,7 @@ struct Subcommand {
 	std::size_t nMinArgs;       // positional words, the printer included
 	std::size_t nMaxArgs;
 	unsigned nAllowedFlags;
+	bool bExisting;             // the printer must exist
 	int (*pRun)(const Invocation &);
 };
 
@@ -59,37 +71,54 @@ const char *FileArg(const Invocation &in, std::size_t i)
 }
 
 constexpr Subcommand kSubcommands[] = {
-	{"list", "", 0, 0, 0,
+	{"list", "", 0, 0, 0, false,
 	    [](const Invocation &in) { return ListInstances(in.install); }},
-	{"show", "PRINTER [--json]", 1, 1, kFlagJson,
+	{"show", "PRINTER [--json]", 1, 1, kFlagJson, true,
 	    [](const Invocation &in) {
 		return ShowPrinter(in.args[0], (in.nFlags & kFlagJson) != 0);
 	    }},
-	{"get", "PRINTER KEY...", 2, kAny, 0,
+	{"get", "PRINTER KEY...", 2, kAny, 0, true,
 	    [](const Invocation &in) {
 		return GetValues(in.args[0], {in.args.begin() + 1, in.args.end()});
 	    }},
 	{"set", "PRINTER [--check] [--json] KEY=VALUE...", 1, kAny,
-	    kFlagCheck | kFlagJson,
+	    kFlagCheck | kFlagJson, true,
 	    [](const Invocation &in) {
 		return SetOptions(in.args[0], {in.args.begin() + 1, in.args.end()},
 		    {(in.nFlags & kFlagCheck) != 0, (in.nFlags & kFlagJson) != 0});
 	    }},
-	{"keys", "PRINTER", 1, 1, 0,
+	{"keys", "PRINTER", 1, 1, 0, true,
 	    [](const Invocation &in) { return ListKeys(in.args[0]); }},
-	{"values", "PRINTER KEY", 2, 2, 0,
+	{"values", "PRINTER KEY", 2, 2, 0, true,
 	    [](const Invocation &in) {
 		return ListValues(in.args[0], in.args[1]);
 	    }},
-	{"add", "PRINTER [--group GROUP] [CAPABILITY-FILE SETTINGS-FILE]", 1, 3,
-	    kFlagGroup,
+	{"add", "PRINTER [--group GROUP] [--force] [CAPABILITY-FILE SETTINGS-FILE]",
+	    1, 3, kFlagGroup | kFlagForce, false,
 	    [](const Invocation &in) {
 		if (in.args.size() == 2)
 			return kMisused;  // one file without the other
 		return AddInstance(in.install, in.args[0], FileArg(in, 1),
-		    FileArg(in, 2), {(in.nFlags & kFlagGroup) != 0, in.group});
+		    FileArg(in, 2), {(in.nFlags & kFlagGroup) != 0, in.group,
+		    (in.nFlags & kFlagForce) != 0});
 	    }},
-	{"remove", "PRINTER [--purge]", 1, 1, kFlagPurge,
+	{"check", "PRINTER", 1, 1, 0, true,
+	    [](const Invocation &in) { return RunCheck(in.args[0]); }},
+	{"access", "PRINTER [--group GROUP]", 1, 1, kFlagGroup, true,
+	    [](const Invocation &in) {
+		Access access;
+		const int nStatus = FindAccess((in.nFlags & kFlagGroup) != 0,
+		    in.group, &access);
+		return nStatus != 0 ? nStatus :
+		    SetPrinterAccess(in.args[0], access);
+	    }},
+	{"job", "PRINTER [--user NAME] [--options LIST] [--json]", 1, 1,
+	    kFlagUser | kFlagOptions | kFlagJson, true,
+	    [](const Invocation &in) {
+		return PrintJob(in.args[0], {in.user, in.options,
+		    (in.nFlags & kFlagJson) != 0});
+	    }},
+	{"remove", "PRINTER [--purge]", 1, 1, kFlagPurge, false,
 	    [](const Invocation &in) {
 		return RemoveInstance(in.install, in.args[0],
 		    (in.nFlags & kFlagPurge) != 0);
@@ -133,6 +162,12 @@ unsigned FlagOf(std::string_view word)
 		return kFlagPurge;
 	if (word == "--group")
 		return kFlagGroup;
+	if (word == "--force")
+		return kFlagForce;
+	if (word == "--user")
+		return kFlagUser;
+	if (word == "--options")
+		return kFlagOptions;
 	return 0;
 }
 
@@ -155,6 +190,14 @@ int Read(const Subcommand &command, int nWords, char **ppszWords,
 				return Misused(command, "--group needs a group name");
 			pIn->group = ppszWords[++i];
 		}
+		// Taken whole, whatever it starts with: a job's user and options
+		// come from whoever submitted the job.
+		if (nFlag == kFlagUser || nFlag == kFlagOptions) {
+			if (i + 1 == nWords)
+				return Misused(command, word + " needs a value");
+			(nFlag == kFlagUser ? pIn->user : pIn->options) =
+			    ppszWords[++i];
+		}
 		pIn->nFlags |= nFlag;
 	}
 	if (pIn->args.size() < command.nMinArgs)
@@ -166,6 +209,16 @@ int Read(const Subcommand &command, int nWords, char **ppszWords,
 	return 0;
 }
 
+// A printer exists when its folder does.
+bool PrinterExists(const std::string &name)
+{
+	char szFunc[qz::kPathSize];
+	struct stat info;
+	return qz::BuildFuncPath(name.c_str(), szFunc) &&
+	    ::stat(std::string(qz::FolderOf(szFunc)).c_str(), &info) == 0 &&
+	    S_ISDIR(info.st_mode);
+}
+
 int Run(const Subcommand &command, int nWords, char **ppszWords)
 {
 	Invocation in;
@@ -175,6 +228,9 @@ int Run(const Subcommand &command, int nWords, char **ppszWords)
 	if (!in.args.empty() && !qz::IsValidPrinterName(in.args[0]))
 		return Fail(kStatusUsage, "invalid printer name: " +
 		    Quoted(in.args[0]));
+	if (command.bExisting && !PrinterExists(in.args[0]))
+		return Fail(1, "no such printer: " + in.args[0] +
+		    " (see qzprintconf-admin list)");
 	if (!FindInstall(&in.install))
 		return Fail(1, "cannot find where it is installed");
 	nStatus = command.pRun(in);
@@ -195,6 +251,10 @@ int main(int argc, char **argv)
 	const std::string_view name = argv[1];
 	if (name == "-h" || name == "--help" || name == "help") {
 		PrintUsage(stdout);
+		return 0;
+	}
+	if (name == "--version") {
+		std::printf("qzprintconf-admin %s\n", QZ_VERSION);
 		return 0;
 	}
 	for (const Subcommand &command : kSubcommands) {

@@ -3,9 +3,11 @@
 // files.  Nothing here writes.
 #include "printer_view.h"
 
-#include "admin_files.h"
 #include "admin_report.h"
+#include "job_source.h"
 #include "option_rows.h"
+#include "printer_access.h"
+#include "printer_check.h"
 #include "printer_loader.h"
 #include "quoting.h"
 #include "setting_rows.h"
@@ -19,7 +21,7 @@ namespace {
 // The printer's files and what its queue reads.
 struct Loaded {
 	std::string settings;  // the printer's own settings file
-	std::string queue;     // the settings file its queue reads (show only)
+	JobSource rcname;      // what the rcname file names (show only)
 };
 
 int LoadNamedPrinter(const std::string &name, Loaded *pLoaded)
@@ -45,14 +47,50 @@ std::string ChoiceLine(const ParamInfo &param)
 	return line;
 }
 
+// Every job reads the printer's own settings file, except the jobs of the
+// user whose own file the rcname file names (job_source.h).
+void InspectRcname(const std::string &name, Loaded *pLoaded)
+{
+	JobSource &source = pLoaded->rcname;
+	ChooseForNamedOwner(name, pLoaded->settings.c_str(), &source);
+	if (!source.choice.UsesNamedFile())
+		return;
+	ParamInfo aRows[QZ_PARAM_COUNT];
+	RcInfo named;
+	(void)qz::LoadQueueSettings(g_RcInfo, aRows, &named, &source.choice);
+}
+
+std::string RcnameLine(const JobSource &source)
+{
+	const qz::QueueChoice &choice = source.choice;
+	switch (choice.reason) {
+	case qz::QueueReason::kNoRcname:
+		return "none";
+	case qz::QueueReason::kNamesOwn:
+		return "names the printer's own settings file";
+	case qz::QueueReason::kUserFile:
+		return "names " + Printable(choice.szNamed) + ", owned by " +
+		    Printable(source.user) + ": only " + Printable(source.user) +
+		    "'s jobs read it";
+	default:
+		return "no job reads what it names: " + ReasonText(source);
+	}
+}
+
 void PrintWarnings(const std::string &name, const Loaded &loaded)
 {
-	if (loaded.queue != loaded.settings)
-		std::printf("Warning: the queue reads %s, not the printer's own "
-		    "settings file\n", Printable(loaded.queue).c_str());
+	const JobSource &rcname = loaded.rcname;
+	if (rcname.choice.UsesNamedFile())
+		std::printf("Warning: %s's jobs read %s, not the printer's own "
+		    "settings file\n", Printable(rcname.user).c_str(),
+		    Printable(rcname.choice.szNamed).c_str());
 	if (name != g_RcInfo.szSection)
 		std::printf("Warning: the settings file's section is [%s], not "
 		    "[%s]\n", Printable(g_RcInfo.szSection).c_str(), name.c_str());
+	for (const std::string &path : WritableByEveryone(name))
+		std::printf("Warning: %s is writable by everyone: any user can "
+		    "change what this printer prints (\"qzprintconf-admin access "
+		    "%s\" repairs it)\n", Printable(path).c_str(), name.c_str());
 }
 
 std::string JsonOption(int nRow)
@@ -76,23 +114,42 @@ std::string JsonOption(int nRow)
 	return json + "]}";
 }
 
+// What the rcname file names, whose file it is and whose jobs read it.
+std::string JsonRcname(const JobSource &source)
+{
+	const qz::QueueChoice &choice = source.choice;
+	const auto OrNull = [](bool bKnown, const std::string &text) {
+		return bKnown ? JsonString(text) : std::string("null");
+	};
+	return std::string("{\"names\": ") +
+	    OrNull(choice.szNamed[0] != '\0', choice.szNamed) + ", \"owner\": " +
+	    OrNull(choice.bOwnerKnown, source.user) + ", \"read_by\": " +
+	    OrNull(choice.UsesNamedFile(), source.user) + ", \"reason\": \"" +
+	    ReasonCode(choice.reason) + "\", \"why\": " +
+	    JsonString(ReasonText(source)) + "}";
+}
+
+// "queue_settings_file" is what every job reads but those of the user
+// that "rcname" names in "read_by".
 void PrintJson(const std::string &name, const Loaded &loaded)
 {
 	std::printf("{\"printer\": %s, \"settings_file\": %s, \"section\": %s, "
 	    "\"queue_settings_file\": %s, \"options\": [", JsonString(name).c_str(),
 	    JsonString(loaded.settings).c_str(),
 	    JsonString(g_RcInfo.szSection).c_str(),
-	    JsonString(loaded.queue).c_str());
+	    JsonString(loaded.settings).c_str());
 	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow)
 		std::printf("%s%s", nRow == 0 ? "" : ", ", JsonOption(nRow).c_str());
-	std::printf("]}\n");
+	std::printf("], \"rcname\": %s}\n", JsonRcname(loaded.rcname).c_str());
 }
 
 void PrintPlain(const std::string &name, const Loaded &loaded)
 {
 	std::printf("Printer: %s\nSettings file: %s\nQueue reads: %s\n"
-	    "Section: %s\n", name.c_str(), loaded.settings.c_str(),
-	    Printable(loaded.queue).c_str(), Printable(g_RcInfo.szSection).c_str());
+	    "Rcname file: %s\nSection: %s\n", name.c_str(),
+	    loaded.settings.c_str(), loaded.settings.c_str(),
+	    RcnameLine(loaded.rcname).c_str(),
+	    Printable(g_RcInfo.szSection).c_str());
 	PrintWarnings(name, loaded);
 	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow) {
 		const ParamInfo &param = g_RcInfo.pParams[nRow];
@@ -115,11 +172,18 @@ int ShowPrinter(const std::string &name, bool bJson)
 	const int nStatus = LoadNamedPrinter(name, &loaded);
 	if (nStatus != 0)
 		return nStatus;
-	loaded.queue = QueueSettingsPath(name, loaded.settings);
-	if (bJson)
+	InspectRcname(name, &loaded);
+	if (bJson) {
 		PrintJson(name, loaded);
-	else
-		PrintPlain(name, loaded);
+		return 0;
+	}
+	PrintPlain(name, loaded);
+	// Last, so it is what a reader sees: the details are check's to give.
+	std::vector<Finding> findings;
+	if (CheckPrinter(name, &findings) == 0 && !findings.empty())
+		std::printf("Warning: the tool cannot use %zu line%s of the "
+		    "printer's files as written (see qzprintconf-admin check %s)\n",
+		    findings.size(), findings.size() == 1 ? "" : "s", name.c_str());
 	return 0;
 }
 
@@ -131,9 +195,9 @@ int GetValues(const std::string &name, const std::vector<std::string> &keys)
 		return nStatus;
 	std::string out;
 	for (const std::string &key : keys) {
-		const int nRow = FindKey(key);
+		const int nRow = FindRow(key);
 		if (nRow < 0)
-			return Fail(kStatusUsage, "unknown key: " + Printable(key));
+			return Fail(kStatusUsage, UnknownKey(key));
 		const std::string value = CurrentValue(nRow);
 		if (value.empty())
 			return Fail(1, "no value selected for " + key);
@@ -164,7 +228,12 @@ int ListValues(const std::string &name, const std::string &keyOrOption)
 		return nStatus;
 	const int nRow = FindRow(keyOrOption);
 	if (nRow < 0)
-		return Fail(kStatusUsage, "unknown key: " + Printable(keyOrOption));
+		return Fail(kStatusUsage, UnknownKey(keyOrOption));
+	if (qz::IsNumberRow(nRow, &g_RcInfo)) {
+		const ParamInfo &param = g_RcInfo.pParams[nRow];
+		std::printf("%d..%d\n", param.nMin, param.nMax);
+		return 0;
+	}
 	for (const std::string &word : PermittedWords(nRow))
 		std::printf("%s\n", word.c_str());
 	return 0;

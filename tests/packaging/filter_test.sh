@@ -1,54 +1,140 @@
 #!/usr/bin/env bash
-# The example filter on its own, as lpd runs it, against hostile rcname
-# files: whatever the rcname file names, the filter never blocks, falls back
-# to the printer's own settings file, and emits only value words and
-# numbers, never raw text from a file.
-# usage: filter_test.sh <source dir>
-source=$1
+# The example filter on its own, as lpd runs it: LPRng's options in, the
+# job's option lines and then the job data, byte for byte, out.  It hands
+# -P, -n and -Z to "qzprintconf-admin job" and needs nothing but sh, cat
+# and that command; when the command fails, the job is aborted (status 2)
+# with the command's message and nothing of the job is printed.  What the
+# options are is the admin command's business (e2e_job_test.cpp).  Also:
+# the README's filter in C builds against an installed tree alone and prints
+# what "job" prints for the printer's own settings.
+# usage: filter_test.sh <admin command built with the test roots> <build dir>
+#        <source dir>
+admin=$(realpath "$1") build=$(realpath "$2") source=$(realpath "$3")
 . "$source/tests/support/lib.sh"
 make_work
-command -v perl >/dev/null || skip "perl is not installed"
 
-printer=Flt
-mkdir -p "$work/Printers/$printer/inf" "$work/tmp"
-own=$work/Printers/$printer/inf/qz${printer}rc
-rcname=$work/tmp/lprng_${printer}_rcname
-printf '[%s]\nMediaType=Label\nPageSize=A5\nCopies=12\n' "$printer" > "$own"
-own_output=$'@QZ MediaType=Label\n@QZ PageSize=A5\n@QZ Copies=12\njob'
+filter=$source/examples/qz-lprng-filter
+printer=Flt$$
+inf=$QZ_TEST_ROOT/Printers/$printer/inf
+rcname=$QZ_TEST_ROOT/tmp/lprng_${printer}_rcname
+at_exit rm -rf "$QZ_TEST_ROOT/Printers/$printer" "$rcname"
+mkdir -p "$inf" "$QZ_TEST_ROOT/tmp"
+cp "$source/sample/Printers/Sample/inf/qzSamplefunc" "$inf/qz${printer}func"
+sed "s/^\[Sample\]$/[$printer]/" "$source/sample/Printers/Sample/inf/qzSamplerc" \
+	> "$inf/qz${printer}rc"
 
-run_filter() {  # prints the job's output; fails on a hang
-	echo job | timeout 10 "$source/examples/qz-lprng-filter" --rcname-dir "$work/tmp" \
-		--printers-root "$work/Printers" -P"$printer" 2>"$work/err"
+# Only what the filter may rely on: sh, cat and the admin command.
+mkdir "$work/bin"
+ln -s "$(command -v sh)" "$work/bin/sh"
+ln -s "$(command -v cat)" "$work/bin/cat"
+ln -s "$admin" "$work/bin/qzprintconf-admin"
+
+# Job data no filter may touch: binary bytes, NULs, option-like and
+# shell-like lines, no final line feed.
+head -c 200000 /dev/urandom > "$work/data"
+printf '\n-Zmd=Thick\n$(touch %s/ran)\n`touch %s/ran`\000\033E' "$work" "$work" \
+	>> "$work/data"
+
+# run_filter <filter arguments...>: the job through the filter, as lpd
+# starts it; its output in $work/out, its messages in $work/err.
+run_filter() {
+	local status=0
+	env -i PATH="$work/bin" "$(command -v timeout)" 20 "$work/bin/sh" "$filter" "$@" \
+		< "$work/data" > "$work/out" 2> "$work/err" || status=$?
+	[ "$status" -ne 124 ] || fail "the filter hung: $*"
+	return "$status"
 }
 
-other=$work/other.rc
-printf '[Other]\nMediaType=Thick\nPageSize=Letter\nCopies=3\n' > "$other"
-printf '%s' "$other" > "$rcname"
-expect_eq "named settings file" $'@QZ MediaType=Thick\n@QZ PageSize=Letter\n@QZ Copies=3\njob' "$(run_filter)"
-
-# case <name> <prepare command...>: the filter falls back to the own file
-falls_back() {
-	local name=$1 status=0 output
+# expect_job <what> <admin job arguments...>: the filter's output is
+# exactly what "job" prints for them, then the data.
+expect_job() {
+	local what=$1
 	shift
-	rm -rf "$rcname" "$work/named"
-	"$@"
-	output=$(run_filter) || status=$?
-	[ "$status" -ne 124 ] || fail "$name: the filter hung"
-	expect_eq "$name: status" 0 "$status"
-	expect_eq "$name: output" "$own_output" "$output"
+	"$admin" job "$printer" "$@" > "$work/expected" 2>/dev/null ||
+		fail "$what: admin job $*"
+	cat "$work/data" >> "$work/expected"
+	cmp -s "$work/expected" "$work/out" ||
+		fail "$what: output differs: $(cmp "$work/expected" "$work/out" 2>&1)"
 }
-falls_back "no rcname file" true
-falls_back "raw text in the rcname file" eval 'printf "@PJL ENTER LANGUAGE\n/etc/passwd" > "$rcname"'
-falls_back "rcname file is a FIFO" mkfifo "$rcname"
-falls_back "rcname file names a FIFO" eval 'mkfifo "$work/named"; printf %s "$work/named" > "$rcname"'
-falls_back "rcname file names a device" eval 'printf /dev/zero > "$rcname"'
-falls_back "rcname file names raw text" eval 'printf "MediaType=Thick\n\033E" > "$work/named"; printf %s "$work/named" > "$rcname"'
-falls_back "rcname file is a link" eval 'ln -s "$other" "$work/named"; ln -s "$work/named" "$rcname"'
 
-# A settings file whose values are not value words: those lines are left out.
-rm -rf "$rcname" "$work/named"
-printf '[X]\nMediaType=\033%%-12345X@PJL\nPageSize=Letter\nCopies=99999\n' > "$work/named"
-printf '%s' "$work/named" > "$rcname"
-expect_eq "hostile values" $'@QZ PageSize=Letter\njob' "$(run_filter)"
-grep -q "ignoring a MediaType" "$work/err" || fail "hostile values: nothing said"
-echo "filter: hostile rcname files fall back, hostile values are left out"
+# LPRng's own options around ours, in the order lpd puts them.
+lpd_options=(-Apr1 -Cx -Fo -Hhost -Jjob -Kcfx -Lbanner -Qq -aacct -b -c
+	-d/var/spool -e"dfA001host" -f"(stdin)" -hhost -jjob -kcfA001 -l66
+	-w80 -x0 -y0)
+
+cases=(
+	# name | filter arguments | job arguments | its log
+	"the printer only|-P$printer||"
+	"user and options|-P$printer -nalice -ZMediaType=Thick,copies=2|--user alice --options MediaType=Thick,copies=2|"
+	"two -Z joined|-P$printer -Zmd=Thin -Zcopies=3|--options md=Thin,copies=3|"
+	"a refused option|-P$printer -Zmd=Thicker,pt=Letter|--options md=Thicker,pt=Letter|qzprintconf-admin: job: left out of the job's options: MediaType: 'Thicker' is not permitted; permitted: Plain Thin Thick Recycled Env Label Glossy"
+	"--admin first|--admin $admin -P$printer -Zmd=Label|--options md=Label|"
+)
+for entry in "${cases[@]}"; do
+	IFS='|' read -r name filter_args job_args log <<< "$entry"
+	read -ra filter_args <<< "$filter_args"
+	read -ra job_args <<< "$job_args"
+	run_filter "${lpd_options[@]:0:8}" "${filter_args[@]}" "${lpd_options[@]:8}" ||
+		fail "$name: status $? ($(cat "$work/err"))"
+	expect_job "$name" "${job_args[@]}"
+	expect_eq "$name: log" "$log" "$(cat "$work/err")"
+done
+
+# Text a user controls reaches the admin command as data, never as code:
+# a user name and options full of shell, and an rcname file holding
+# interpreter options.
+hostile=(-P"$printer" "-n\$(touch $work/ran)" "-Zmd=Thin,\`touch $work/ran\`;x=\$(id)")
+run_filter "${hostile[@]}" || fail "hostile text: status $?"
+expect_job "hostile text" --user "\$(touch $work/ran)" \
+	--options "md=Thin,\`touch $work/ran\`;x=\$(id)"
+printf -- '-M5;system("touch %s/ran")' "$work" > "$rcname"
+run_filter -P"$printer" -nroot || fail "-M rcname text: status $?"
+expect_job "-M rcname text" --user root
+[ ! -e "$work/ran" ] || fail "text from a job or the rcname file ran as code"
+
+# When "job" fails, the job is aborted, with its message in the log.
+status=0
+run_filter -PNo$$Printer || status=$?
+expect_eq "no such printer: status" 2 "$status"
+expect_eq "no such printer: output" "" "$(cat "$work/out")"
+grep -q "No$$Printer" "$work/err" || fail "no such printer: message: $(cat "$work/err")"
+mv "$inf/qz${printer}func" "$work/func"
+status=0
+run_filter -P"$printer" || status=$?
+expect_eq "no capability file: status" 2 "$status"
+expect_eq "no capability file: output" "" "$(cat "$work/out")"
+grep -q "qz${printer}func" "$work/err" || fail "no capability file: message: $(cat "$work/err")"
+mv "$work/func" "$inf/qz${printer}func"
+status=0
+run_filter -nalice || status=$?
+expect_eq "no -P: status" 2 "$status"
+grep -q "no printer name" "$work/err" || fail "no -P: message: $(cat "$work/err")"
+
+# The README's C filter, built against a staged installation with nothing
+# but what find_package gives it.
+stage=$work/stage
+DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null || fail "staged install"
+mkdir "$work/cfilter"
+sed -n '/^```c$/,/^```$/{/^```/d;p}' "$source/README.md" > "$work/cfilter/options.c"
+grep -q LoadFuncFile "$work/cfilter/options.c" || fail "no C filter in the README"
+cat > "$work/cfilter/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(options LANGUAGES C)
+find_package(qzfiletool 1.0 REQUIRED)
+add_executable(options options.c)
+target_compile_options(options PRIVATE -Wall -Werror)
+target_link_libraries(options PRIVATE qzfiletool::qzfiletool)
+CMAKE
+timeout 120 cmake -S "$work/cfilter" -B "$work/cfilter/build" -DCMAKE_PREFIX_PATH="$stage/usr" \
+	>/dev/null || fail "the C filter: find_package(qzfiletool)"
+timeout 120 cmake --build "$work/cfilter/build" >/dev/null || fail "the C filter does not build"
+# A value the capability file does not permit, which both leave out.
+rm -f "$rcname"
+sed -i 's/^MediaType=.*/MediaType=Thicker/' "$inf/qz${printer}rc"
+expected=$("$admin" job "$printer" 2>/dev/null) || fail "admin job for the C filter"
+grep -qx 'PageSize=A4' <<< "$expected" || fail "admin job: $expected"
+! grep -q '^MediaType=' <<< "$expected" || fail "admin job printed a forbidden value"
+output=$(timeout 20 "$work/cfilter/build/options" "$inf/qz${printer}func" "$inf/qz${printer}rc") ||
+	fail "the C filter failed"
+expect_eq "the C filter" "$expected" "$output"
+echo "filter: job options and data pass through; hostile text stays data; failures abort the job; the C filter builds installed"

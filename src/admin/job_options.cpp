@@ -1,0 +1,61 @@
+// A job's own options, read from LPRng's "-Z" text.
+#include "job_options.h"
+
+#include "option_rows.h"
+#include "quoting.h"
+#include "setting_rows.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace qzadmin {
+namespace {
+
+JobItem ReadItem(std::string_view text)
+{
+	JobItem item;
+	item.text = std::string(text);
+	const std::size_t nEquals = text.find('=');
+	if (nEquals == std::string_view::npos) {
+		item.why = "expected KEY=VALUE: " + Quoted(item.text);
+		return item;
+	}
+	const std::string key(text.substr(0, nEquals));
+	const int nRow = FindRow(key);
+	if (nRow < 0) {
+		item.why = "unknown key: " + Quoted(key);
+		return item;
+	}
+	const std::string value(text.substr(nEquals + 1));
+	const Verdict verdict = CheckValue(nRow, value);
+	if (verdict.nStatus != 0) {
+		item.why = verdict.message;
+		return item;
+	}
+	item.nRow = nRow;
+	// "+5" and "005" pass the check as the tool reads them; a filter gets
+	// plain decimal.
+	item.value = qz::IsNumberRow(nRow, &g_RcInfo) ?
+	    std::to_string(std::strtol(value.c_str(), nullptr, 10)) : value;
+	return item;
+}
+
+} // namespace
+
+std::vector<JobItem> ReadJobOptions(const std::string &list)
+{
+	std::vector<JobItem> items;
+	std::string_view rest = list;
+	while (!rest.empty()) {
+		const std::size_t nComma = rest.find(',');
+		const std::string_view text = rest.substr(0, nComma);
+		if (!text.empty())
+			items.push_back(ReadItem(text));
+		if (nComma == std::string_view::npos)
+			break;
+		rest.remove_prefix(nComma + 1);
+	}
+	return items;
+}
+
+} // namespace qzadmin

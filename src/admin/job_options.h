@@ -1,0 +1,27 @@
+// A job's own options: LPRng's "-Z" text, comma-separated KEY=VALUE items
+// (several "lpr -Z" are joined by commas on the way to the filter).
+#ifndef QZADMIN_JOB_OPTIONS_H
+#define QZADMIN_JOB_OPTIONS_H
+
+#include <string>
+#include <vector>
+
+namespace qzadmin {
+
+struct JobItem {
+	std::string text;   // the item as given
+	int nRow = -1;      // the row it sets, when accepted
+	std::string value;  // the value to print (a number in plain decimal)
+	std::string why;    // why it is refused; empty when accepted
+};
+
+// Reads the list against the printer loaded in g_RcInfo.  KEY is a key
+// name (MediaType) or an option word without its dash (md); each item is
+// checked as a pair of the tool's command line is.  Empty items (stray
+// commas) are skipped; every other item is returned, in order, accepted or
+// with why it is refused.
+std::vector<JobItem> ReadJobOptions(const std::string &list);
+
+} // namespace qzadmin
+
+#endif

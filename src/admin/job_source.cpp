@@ -1,0 +1,141 @@
+// Which settings file a printer's jobs read, with user names and in words.
+#include "job_source.h"
+
+#include "printer_paths.h"
+#include "quoting.h"
+
+#include <cerrno>
+#include <pwd.h>
+
+namespace qzadmin {
+namespace {
+
+void ReadPrinterRcname(const std::string &name, const char *pszOwnSettings,
+    qz::QueueChoice *pChoice)
+{
+	char szRcname[qz::kPathSize];
+	if (!qz::BuildRcnamePath(name.c_str(), szRcname)) {
+		(void)qz::FailWith("open", ENAMETOOLONG);
+		pChoice->reason = qz::QueueReason::kRcnameUnusable;
+		pChoice->cause = qz::LastFailure();
+		return;
+	}
+	qz::ReadRcname(szRcname, pszOwnSettings, pChoice);
+}
+
+// Why a file could not be used, for people.
+std::string CauseText(const qz::Failure &cause)
+{
+	if (cause.pszCall == qz::kCallNotAPath)
+		return "it does not hold one absolute path";
+	if (cause.nErrno == ELOOP)
+		return "a symbolic link, which is not followed";
+	return qz::DescribeFailure(cause);
+}
+
+} // namespace
+
+void ChooseJobSource(const std::string &name, const char *pszOwnSettings,
+    const std::string &user, JobSource *pSource)
+{
+	pSource->user = user;
+	qz::QueueChoice &choice = pSource->choice;
+	ReadPrinterRcname(name, pszOwnSettings, &choice);
+	if (choice.reason != qz::QueueReason::kNoUser)
+		return;
+	qz::JobUser jobUser;
+	if (!user.empty()) {
+		const struct passwd *pUser = ::getpwnam(user.c_str());
+		pSource->bNoSuchUser = pUser == nullptr;
+		if (pUser != nullptr)
+			jobUser = {qz::JobUser::kUid, pUser->pw_uid};
+	}
+	qz::CheckNamedFile(jobUser, &choice);
+}
+
+void ChooseForNamedOwner(const std::string &name, const char *pszOwnSettings,
+    JobSource *pSource)
+{
+	qz::QueueChoice &choice = pSource->choice;
+	ReadPrinterRcname(name, pszOwnSettings, &choice);
+	if (choice.reason == qz::QueueReason::kNoUser)
+		qz::CheckNamedFile({qz::JobUser::kFileOwner, 0}, &choice);
+	if (choice.bOwnerKnown)
+		pSource->user = UserName(choice.nOwner);
+}
+
+const char *ReasonCode(qz::QueueReason reason)
+{
+	using qz::QueueReason;
+	switch (reason) {
+	case QueueReason::kNoRcname:
+		return "no_rcname";
+	case QueueReason::kRcnameUnusable:
+		return "rcname_unusable";
+	case QueueReason::kNamesOwn:
+		return "names_own";
+	case QueueReason::kNoUser:
+		return "no_user";
+	case QueueReason::kCannotOpen:
+		return "cannot_open";
+	case QueueReason::kOtherOwner:
+		return "other_owner";
+	case QueueReason::kWritable:
+		return "writable_by_others";
+	case QueueReason::kTooLarge:
+		return "too_large";
+	case QueueReason::kNotSettings:
+		return "not_settings";
+	case QueueReason::kUserFile:
+		return "user_file";
+	}
+	return "";
+}
+
+std::string ReasonText(const JobSource &source)
+{
+	using qz::QueueReason;
+	const qz::QueueChoice &choice = source.choice;
+	const std::string named = "the rcname file names " +
+	    Printable(choice.szNamed);
+	const std::string owner = choice.bOwnerKnown ?
+	    UserName(choice.nOwner) : "";
+	switch (choice.reason) {
+	case QueueReason::kNoRcname:
+		return "there is no rcname file";
+	case QueueReason::kRcnameUnusable:
+		return "the rcname file cannot be used: " + CauseText(choice.cause);
+	case QueueReason::kNamesOwn:
+		return "the rcname file names the printer's own settings file";
+	case QueueReason::kNoUser:
+		if (source.bNoSuchUser)
+			return named + ", and there is no user " + Quoted(source.user);
+		return named + ", which only its owner's jobs read; the job's user "
+		    "is not given";
+	case QueueReason::kCannotOpen:
+		return named + ", which cannot be read: " + CauseText(choice.cause);
+	case QueueReason::kOtherOwner:
+		return named + ", which belongs to " + Printable(owner) + ", not " +
+		    Printable(source.user);
+	case QueueReason::kWritable:
+		return named + ", which others than its owner " + Printable(owner) +
+		    " can write";
+	case QueueReason::kTooLarge:
+		return named + ", which is larger than a settings file can be (" +
+		    std::to_string(qz::kQueueSettingsMax / 1024) + " KiB)";
+	case QueueReason::kNotSettings:
+		return named + ", which is not a settings file";
+	case QueueReason::kUserFile:
+		return named + ", " + Printable(owner) + "'s own file, which nobody "
+		    "else can write";
+	}
+	return "";
+}
+
+std::string UserName(uid_t nUid)
+{
+	const struct passwd *pUser = ::getpwuid(nUid);
+	return pUser != nullptr ? pUser->pw_name : std::to_string(nUid);
+}
+
+} // namespace qzadmin
