@@ -4,7 +4,7 @@
 # root and rcname folder there).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh build
+scripts/deps.sh demo
 
 demo=$(pwd)/build-demo
 root=$demo/root

@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Makes sure the build and test dependencies are installed: as root they are
-# installed from Debian's packages, otherwise the missing ones are named.
-# Usage: scripts/deps.sh [build]   ("build": only what building the tool needs)
+# Makes sure the packages one of the README's commands needs are installed:
+# as root they are installed from Debian's packages, otherwise the missing
+# ones are named with the command that installs them.
+#
+# Usage: scripts/deps.sh [SET]     SET is the smallest that the command needs:
+#   demo     scripts/demo.sh                       cmake make g++
+#   build    cmake --build and cmake --install     the same
+#   package  cpack -G DEB                          build + dpkg-dev file
+#   test     scripts/test.sh (the default)         everything the suite runs
 #
 # Nothing installed is ever removed: apt runs with --no-remove, and LPRng,
 # which conflicts with CUPS's BSD commands (cups-bsd), is installed on its
@@ -11,13 +17,28 @@
 # their own lpd on a Unix socket).
 set -euo pipefail
 
-packages=(cmake make g++)
-if [ "${1:-}" != build ]; then
-	# clang++, GoogleTest and libFuzzer for the suite, then what the
-	# packaging and robustness tests and the benchmarks run.
-	packages+=(clang libgtest-dev libclang-rt-dev dpkg-dev lintian man-db
-		groff-base strace time valgrind ansible-core lprng)
-fi
+target=${1:-test}
+case $target in
+demo | build)
+	packages=(cmake make g++) ;;
+package)
+	# cpack -G DEB finds the libraries the programs link with dpkg-shlibdeps
+	# (dpkg-dev), and which files are programs with file.
+	packages=(cmake make g++ dpkg-dev file) ;;
+test)
+	# clang++, GoogleTest and libFuzzer for the suite; then what the
+	# packaging and robustness tests and the benchmarks run: the package and
+	# its lint, man pages, strace, GNU time, valgrind, Ansible and what its
+	# module validator needs (voluptuous), a real LPRng, an interactive bash
+	# with bash-completion under tmux, and python3 for the layers test.
+	packages=(cmake make g++ dpkg-dev file clang libgtest-dev libclang-rt-dev
+		lintian man-db groff-base strace time valgrind ansible-core
+		python3-voluptuous python3 bash-completion tmux lprng) ;;
+*)
+	echo "usage: scripts/deps.sh [demo|build|package|test]" >&2
+	exit 2 ;;
+esac
+
 missing=()
 for package in "${packages[@]}"; do
 	dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
@@ -26,10 +47,16 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
-	echo "Missing build dependencies: ${missing[*]}" >&2
-	echo "Install them as root with:  sudo bash scripts/deps.sh" >&2
+	# su is on every Debian system; sudo only where someone installed it.
+	command="bash $(printf '%q' "$(cd "$(dirname "$0")" && pwd)/deps.sh") $target"
+	echo "Missing for $target: ${missing[*]}" >&2
+	echo "Install them as root with:  su -c '${command//\'/\'\\\'\'}'" >&2
 	echo "(it uses apt-get --no-install-recommends --no-remove and keeps" >&2
 	echo "services such as LPRng's lpd from starting)" >&2
+	exit 1
+fi
+if ! command -v apt-get >/dev/null; then
+	echo "Missing for $target: ${missing[*]} (no apt-get here: install them by hand)" >&2
 	exit 1
 fi
 
@@ -43,7 +70,7 @@ fi
 install() {  # shows one line a package as it goes
 	apt-get install -y --no-install-recommends --no-remove \
 		-o Dpkg::Progress-Fancy=0 "$@" 2>&1 |
-		{ grep -E '^(Unpacking|Setting up) ' || true; }
+		{ grep -E '^(Unpacking|Setting up|E:) ' || true; }
 	return "${PIPESTATUS[0]}"
 }
 
@@ -51,7 +78,7 @@ others=() lprng=()
 for package in "${missing[@]}"; do
 	if [ "$package" = lprng ]; then lprng=(lprng); else others+=("$package"); fi
 done
-echo "Installing ${missing[*]} (a few minutes on a fresh machine)" >&2
+echo "Installing for $target: ${missing[*]} (a few minutes on a fresh machine)" >&2
 apt-get update -qq
 [ ${#others[@]} -eq 0 ] || install "${others[@]}"
 if [ ${#lprng[@]} -gt 0 ] && ! install lprng; then

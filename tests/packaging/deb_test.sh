@@ -8,21 +8,64 @@ build=$1 source=$2
 make_work
 command -v dpkg-deb >/dev/null || skip "dpkg-deb is not installed"
 
-(cd "$build" && cpack -G DEB -B "$work/out" >/dev/null 2>&1) || fail "cpack failed"
+output=$(cd "$build" && cpack -G DEB -B "$work/out" 2>&1) || fail "cpack failed: $output"
 deb=$(ls "$work"/out/qzprintconf_*.deb)
 
 expect_eq Package qzprintconf "$(dpkg-deb -f "$deb" Package)"
 expect_eq Version 1.0.0 "$(dpkg-deb -f "$deb" Version)"
 expect_eq Section utils "$(dpkg-deb -f "$deb" Section)"
-dpkg-deb -f "$deb" Depends | grep -q "libc6" || fail "no libc6 dependency"
+# Depends: names, with a version, the package of every shared library that
+# a program in the package loads.
+depends=$(dpkg-deb -f "$deb" Depends)
+depends_on() {  # <package>: Depends: names it with a lower bound
+	local entry entries
+	IFS=, read -ra entries <<<"$depends"
+	for entry in "${entries[@]}"; do
+		[[ ${entry# } == "$1 (>= "*")" ]] && return 0
+	done
+	return 1
+}
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+dpkg-deb -x "$deb" "$work/unpacked"
+for program in "$work"/unpacked/usr/bin/*; do
+	for library in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'); do
+		owner=$(dpkg -S "*/$multiarch/$library" 2>/dev/null | sed -n '1s/:.*//p' || true)
+		[ -n "$owner" ] || fail "no package holds $library, which ${program##*/} loads"
+		depends_on "$owner" ||
+			fail "Depends: [$depends] does not name $owner (for $library of ${program##*/})"
+	done
+done
+# Without the tools that find those libraries cpack refuses, rather than
+# build a package with no Depends: (each tool hidden in a mount namespace of
+# its own, as if it were not installed).
+for tool in dpkg-shlibdeps file; do
+	if ! unshare --mount --map-root-user true 2>/dev/null; then
+		[ "${CI:-}" != true ] || fail "unshare --mount is not allowed here"
+		echo "cpack without $tool: not checked (no mount namespace allowed)"
+		continue
+	fi
+	status=0
+	output=$(cd "$build" && timeout 120 unshare --mount --map-root-user sh -c \
+		'mount --bind /dev/null "$(command -v "$1")" && cpack -G DEB -B "$2"' \
+		sh "$tool" "$work/without-$tool" 2>&1) || status=$?
+	[ "$status" -ne 0 ] || fail "cpack without $tool succeeded"
+	grep -q "not found: $tool" <<<"$(tr -s ' \n' '  ' <<<"$output")" ||
+		fail "cpack without $tool: $output"
+	! ls "$work/without-$tool"/*.deb >/dev/null 2>&1 || fail "cpack without $tool left a package"
+done
 contents=$(dpkg-deb -c "$deb" | awk '{print $2, $6}')
 for file in ./usr/bin/qzprintconf ./usr/bin/qzprintconf-admin \
 	./usr/share/man/man1/qzprintconf.1.gz ./usr/include/qzfiletool.h \
 	./usr/share/bash-completion/completions/qzprintconf-admin \
-	./usr/share/qzprintconf/ansible/library/qzprintconf_options.py \
+	./usr/share/ansible/collections/ansible_collections/qzprint/printconf/plugins/modules/printer_options.py \
 	./usr/share/doc/qzprintconf/copyright; do
 	grep -q " $file\$" <<<"$contents" || fail "not in the package: $file"
 done
+# The collection's tarball, built where the build had ansible-galaxy.
+if command -v ansible-galaxy >/dev/null; then
+	grep -q " ./usr/share/qzprintconf/ansible/qzprint-printconf-1.0.0.tar.gz\$" <<<"$contents" ||
+		fail "not in the package: the Ansible collection's tarball"
+fi
 if grep -v "root/root" <<<"$contents" | grep -q .; then
 	fail "files not owned by root"
 fi
@@ -48,22 +91,49 @@ dpkg_root() {  # quiet unless it fails
 		{ echo "$output" >&2; return 1; }
 }
 # instances: what "qzprintconf-admin add" leaves, and a foreign link
+# Links under /usr/local as "qzprintconf-admin add" makes them and as an
+# administrator may have written them by hand: folder, name, target, and
+# whether removing the package removes it (only links that lead into the
+# package's own files go; "-" is a regular file).
+completions=share/bash-completion/completions
+links=(
+	"bin qzprintconf_Office /usr/bin/qzprintconf go"
+	"bin qzprintconf_Relative ../../bin/qzprintconf go"
+	"bin qzprintconf_Dots /usr/local/../bin/qzprintconf go"
+	"$completions qzprintconf_Office /usr/bin/../$completions/qzprintconf go"
+	"$completions qzprintconf_Plain /usr/$completions/qzprintconf go"
+	"$completions qzprintconf_Relative ../../../../$completions/qzprintconf go"
+	"$completions qzprintconf_Admin /usr/$completions/qzprintconf-admin go"
+	"bin qzprintconf_Foreign /opt/elsewhere/tool stays"
+	"bin qzprintconf_Admin /usr/bin/qzprintconf-admin go"
+	"bin qzprintconf_Near /usr/bin/qzprintconfig stays"
+	"bin qzprintconf_Local - stays"
+	"$completions qzprintconf_Other /usr/$completions/other-tool stays"
+	"$completions qzprintconf_Home /root/qzprintconf stays"
+)
 instances() {
-	local bin=$root/usr/local/bin completions=$root/usr/local/share/bash-completion/completions
-	mkdir -p "$bin" "$completions"
-	ln -sfn /usr/bin/qzprintconf "$bin/qzprintconf_Office"
-	ln -sfn /usr/share/bash-completion/completions/qzprintconf "$completions/qzprintconf_Office"
-	ln -sfn /opt/elsewhere/tool "$bin/qzprintconf_Foreign"
+	local row folder name target fate
+	for row in "${links[@]}"; do
+		read -r folder name target fate <<<"$row"
+		mkdir -p "$root/usr/local/$folder"
+		if [ "$target" = - ]; then
+			echo "#!/bin/sh" >"$root/usr/local/$folder/$name"
+		else
+			ln -sfn "$target" "$root/usr/local/$folder/$name"
+		fi
+	done
 }
+staying=$(for row in "${links[@]}"; do
+	read -r folder name target fate <<<"$row"
+	[ "$fate" = go ] || echo "$root/usr/local/$folder/$name"
+done | sort)
 for action in -r -P; do
 	dpkg_root -i "$deb" || fail "dpkg -i failed"
 	[ -x "$root/usr/bin/qzprintconf" ] || fail "tool not installed by dpkg"
 	expect_eq "installed tool" "No printer!" "$("$root/usr/bin/qzprintconf" || true)"
 	instances
 	dpkg_root "$action" qzprintconf || fail "dpkg $action failed"
-	left=$(find "$root/usr" ! -type d ! -name qzprintconf_Foreign 2>/dev/null || true)
-	[ -z "$left" ] || fail "left after dpkg $action: $left"
-	[ -L "$root/usr/local/bin/qzprintconf_Foreign" ] ||
-		fail "dpkg $action removed a link that is not the package's"
+	left=$(find "$root/usr" ! -type d 2>/dev/null | sort || true)
+	expect_eq "left after dpkg $action" "$staying" "$left"
 done
 echo "package: ok (removed and purged with instances present)"
