@@ -35,9 +35,9 @@ enum Flag : unsigned {
 	kFlagCheck = 1u << 1,  // --check
 	kFlagPurge = 1u << 2,  // --purge
 	kFlagGroup = 1u << 3,  // --group GROUP
-	kFlagForce = 1u << 6,  // --force
-	kFlagUser = 1u << 4,  // --user NAME
+	kFlagUser = 1u << 4,   // --user NAME
 	kFlagOptions = 1u << 5,  // --options LIST
+	kFlagForce = 1u << 6,  // --force
 };
 
 constexpr std::size_t kAny = static_cast<std::size_t>(-1);
@@ -151,24 +151,33 @@ int Misused(const Subcommand &command, const std::string &what)
 	return kStatusUsage;
 }
 
-// The flag a word names, or 0.
-unsigned FlagOf(std::string_view word)
+// The flags as words; those that take a value say where it goes and what
+// it is.  A value is taken whole, whatever it starts with: a job's user and
+// options come from whoever submitted the job.
+struct FlagWord {
+	std::string_view word;
+	unsigned nFlag;
+	std::string Invocation::*pValue;  // null: the flag takes no value
+	const char *pszValue;             // what the value is, for messages
+};
+
+constexpr FlagWord kFlagWords[] = {
+	{"--json", kFlagJson, nullptr, nullptr},
+	{"--check", kFlagCheck, nullptr, nullptr},
+	{"--purge", kFlagPurge, nullptr, nullptr},
+	{"--force", kFlagForce, nullptr, nullptr},
+	{"--group", kFlagGroup, &Invocation::group, "a group name"},
+	{"--user", kFlagUser, &Invocation::user, "a value"},
+	{"--options", kFlagOptions, &Invocation::options, "a value"},
+};
+
+const FlagWord *FindFlag(std::string_view word)
 {
-	if (word == "--json")
-		return kFlagJson;
-	if (word == "--check")
-		return kFlagCheck;
-	if (word == "--purge")
-		return kFlagPurge;
-	if (word == "--group")
-		return kFlagGroup;
-	if (word == "--force")
-		return kFlagForce;
-	if (word == "--user")
-		return kFlagUser;
-	if (word == "--options")
-		return kFlagOptions;
-	return 0;
+	for (const FlagWord &flag : kFlagWords) {
+		if (flag.word == word)
+			return &flag;
+	}
+	return nullptr;
 }
 
 // Reads the words after the subcommand into *pIn; returns 0 or the status
@@ -182,23 +191,15 @@ int Read(const Subcommand &command, int nWords, char **ppszWords,
 			pIn->args.push_back(word);
 			continue;
 		}
-		const unsigned nFlag = FlagOf(word);
-		if (nFlag == 0 || (command.nAllowedFlags & nFlag) == 0)
+		const FlagWord *pFlag = FindFlag(word);
+		if (pFlag == nullptr || (command.nAllowedFlags & pFlag->nFlag) == 0)
 			return Misused(command, "unknown flag " + Quoted(word));
-		if (nFlag == kFlagGroup) {
+		if (pFlag->pValue != nullptr) {
 			if (i + 1 == nWords)
-				return Misused(command, "--group needs a group name");
-			pIn->group = ppszWords[++i];
+				return Misused(command, word + " needs " + pFlag->pszValue);
+			pIn->*pFlag->pValue = ppszWords[++i];
 		}
-		// Taken whole, whatever it starts with: a job's user and options
-		// come from whoever submitted the job.
-		if (nFlag == kFlagUser || nFlag == kFlagOptions) {
-			if (i + 1 == nWords)
-				return Misused(command, word + " needs a value");
-			(nFlag == kFlagUser ? pIn->user : pIn->options) =
-			    ppszWords[++i];
-		}
-		pIn->nFlags |= nFlag;
+		pIn->nFlags |= pFlag->nFlag;
 	}
 	if (pIn->args.size() < command.nMinArgs)
 		return Misused(command, command.nMinArgs == 1 || pIn->args.empty() ?

@@ -168,10 +168,16 @@ void PrintPlain(const std::string &name, const Loaded &loaded)
 
 int ShowPrinter(const std::string &name, bool bJson)
 {
-	Loaded loaded;
-	const int nStatus = LoadNamedPrinter(name, &loaded);
+	// One read of both files, through check's readers, which also tell the
+	// warning at the end.
+	std::vector<Finding> findings;
+	const int nStatus = CheckPrinter(name, &findings);
 	if (nStatus != 0)
 		return nStatus;
+	Loaded loaded;
+	char szRc[qz::kPathSize];
+	(void)qz::BuildRcPath(name.c_str(), szRc);  // fitted when it was read
+	loaded.settings = szRc;
 	InspectRcname(name, &loaded);
 	if (bJson) {
 		PrintJson(name, loaded);
@@ -179,8 +185,7 @@ int ShowPrinter(const std::string &name, bool bJson)
 	}
 	PrintPlain(name, loaded);
 	// Last, so it is what a reader sees: the details are check's to give.
-	std::vector<Finding> findings;
-	if (CheckPrinter(name, &findings) == 0 && !findings.empty())
+	if (!findings.empty())
 		std::printf("Warning: the tool cannot use %zu line%s of the "
 		    "printer's files as written (see qzprintconf-admin check %s)\n",
 		    findings.size(), findings.size() == 1 ? "" : "s", name.c_str());

@@ -111,13 +111,18 @@ int Begin(const std::string &name, bool bCheck, qz::SettingsUpdate *pUpdate)
 {
 	qz::ClearFailure();
 	qz::PrinterFiles files{};
-	int nStatus = qz::LoadPrinter(name, nullptr, &g_RcInfo, &files);
-	// Only those who may write the folder can take the lock: say so plainly
-	// before trying.
-	if (nStatus == 0 && !bCheck)
-		nStatus = CheckFolderWritable(files.pszRc);
-	if (nStatus == 0 && !bCheck)
-		nStatus = pUpdate->Begin(name, nullptr, &g_RcInfo);
+	int nStatus;
+	if (bCheck) {
+		nStatus = qz::LoadPrinter(name, nullptr, &g_RcInfo, &files);
+	} else {
+		// Only those who may write the folder can take the lock: say so
+		// plainly before trying.
+		nStatus = qz::NamePrinter(name, nullptr, &g_RcInfo, &files);
+		if (nStatus == 0)
+			nStatus = CheckFolderWritable(files.pszRc);
+		if (nStatus == 0)
+			nStatus = pUpdate->Begin(name, nullptr, &g_RcInfo);
+	}
 	const qz::Failure cause = qz::LastFailure();
 	if (nStatus == ERR_OPEN_FILE && cause.pszCall != nullptr)
 		Fail(nStatus, "cannot set options: " + std::string(
