@@ -1,7 +1,9 @@
-// Files the admin command reads whole: printer files given to "add".
+// Files the admin command reads whole: the printer files given to "add",
+// and a printer's own files that "access" renews.
 #ifndef QZADMIN_ADMIN_FILES_H
 #define QZADMIN_ADMIN_FILES_H
 
+#include <cstddef>
 #include <string>
 
 namespace qzadmin {
@@ -10,12 +12,12 @@ namespace qzadmin {
 // one.
 constexpr std::size_t kDataFileMax = 1 << 20;
 
-// Reads a regular file of at most nMax bytes (checked on the opened
-// descriptor before reading, and again on what is read; the open never
-// blocks); with a null pText it only checks, reading and dropping.
-// Returns 0, or -1 with *pWhy saying what is wrong.
-int ReadSmallFile(const std::string &path, std::size_t nMax,
-    std::string *pText, std::string *pWhy);
+// Reads a file a user names: opened once (no device or FIFO is ever
+// opened; a link is followed only when root or this user owns it), refused
+// when it lies on a pseudo file system (/proc and the like), read once, at
+// most kDataFileMax bytes.  What is checked and installed afterwards is
+// exactly *pText.  Returns 0, or 1, said with the file and the cause.
+int ReadInputFile(const std::string &path, std::string *pText);
 
 } // namespace qzadmin
 

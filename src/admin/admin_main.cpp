@@ -19,6 +19,7 @@
 #include "quoting.h"
 #include "set_options.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -63,6 +64,9 @@ struct Subcommand {
 	unsigned nAllowedFlags;
 	bool bExisting;             // the printer must exist
 	int (*pRun)(const Invocation &);
+	// What is wrong when pRun returns kMisused: arguments that do not go
+	// together.
+	std::string_view misuse = "";
 };
 
 const char *FileArg(const Invocation &in, std::size_t i)
@@ -101,7 +105,7 @@ constexpr Subcommand kSubcommands[] = {
 		return AddInstance(in.install, in.args[0], FileArg(in, 1),
 		    FileArg(in, 2), {(in.nFlags & kFlagGroup) != 0, in.group,
 		    (in.nFlags & kFlagForce) != 0});
-	    }},
+	    }, "give both files or neither"},
 	{"check", "PRINTER", 1, 1, 0, true,
 	    [](const Invocation &in) { return RunCheck(in.args[0]); }},
 	{"access", "PRINTER [--group GROUP]", 1, 1, kFlagGroup, true,
@@ -211,13 +215,23 @@ int Read(const Subcommand &command, int nWords, char **ppszWords,
 }
 
 // A printer exists when its folder does.
-bool PrinterExists(const std::string &name)
+// Returns 0 when it does, or a status, said.
+int RequirePrinter(const std::string &name)
 {
 	char szFunc[qz::kPathSize];
+	if (!qz::BuildFuncPath(name.c_str(), szFunc))
+		return Fail(1, "path too long for printer " + name);
+	const std::string inf(qz::FolderOf(szFunc));
 	struct stat info;
-	return qz::BuildFuncPath(name.c_str(), szFunc) &&
-	    ::stat(std::string(qz::FolderOf(szFunc)).c_str(), &info) == 0 &&
-	    S_ISDIR(info.st_mode);
+	const int nFound = ::stat(inf.c_str(), &info);
+	if (nFound == 0 && S_ISDIR(info.st_mode))
+		return 0;
+	if (nFound != 0 && errno != ENOENT && errno != ENOTDIR) {
+		(void)qz::Fail("stat");
+		return FailOn(1, "cannot look for", inf);
+	}
+	return Fail(1, "no such printer: " + name +
+	    " (see qzprintconf-admin list)");
 }
 
 int Run(const Subcommand &command, int nWords, char **ppszWords)
@@ -229,14 +243,14 @@ int Run(const Subcommand &command, int nWords, char **ppszWords)
 	if (!in.args.empty() && !qz::IsValidPrinterName(in.args[0]))
 		return Fail(kStatusUsage, "invalid printer name: " +
 		    Quoted(in.args[0]));
-	if (command.bExisting && !PrinterExists(in.args[0]))
-		return Fail(1, "no such printer: " + in.args[0] +
-		    " (see qzprintconf-admin list)");
+	if (command.bExisting && (nStatus = RequirePrinter(in.args[0])) != 0)
+		return nStatus;
 	if (!FindInstall(&in.install))
-		return Fail(1, "cannot find where it is installed");
+		return FailOn(1, "cannot find where it is installed: cannot read",
+		    kSelf);
 	nStatus = command.pRun(in);
 	return nStatus != kMisused ? nStatus : Misused(command,
-	    "give both files or neither");
+	    std::string(command.misuse));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // How the admin command ends a subcommand that failed: one line on
-// standard error, and its exit status.
+// standard error, and its exit status.  The cause of a failed file step is
+// always the one the failure record (failure.h) holds: the call that
+// failed set it, however deep, and it is said here in words.
 #ifndef QZADMIN_ADMIN_REPORT_H
 #define QZADMIN_ADMIN_REPORT_H
 
@@ -19,6 +21,21 @@ int Fail(int nStatus, const std::string &message);
 
 // "<path>: <why>" for a file step that failed with `cause`.
 std::string Because(const std::string &path, const qz::Failure &cause);
+
+// "<doing> <path>: <why>", the path escaped, the cause the latest one
+// recorded: "cannot remove /a/b: Permission denied".
+std::string FileFailure(const std::string &doing, const std::string &path);
+
+// Fail(nStatus, FileFailure(doing, path)).
+int FailOn(int nStatus, const std::string &doing, const std::string &path);
+
+// Prints "qzprintconf-admin: warning: <message>" on standard error; the
+// command's status stays as it is.
+void Warn(const std::string &message);
+
+// Syncs a folder this command changed; one that cannot be synced is a
+// warning that names it.
+void SyncFolderOrWarn(const std::string &folder);
 
 } // namespace qzadmin
 

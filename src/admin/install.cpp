@@ -1,6 +1,7 @@
 // Where the admin command finds the generic executable and puts instances.
 #include "install.h"
 
+#include "failure.h"
 #include "file_paths.h"
 
 #include <climits>
@@ -18,9 +19,9 @@ constexpr const char *kInstanceCompletionDir = QZ_INSTANCE_COMPLETION_DIR;
 bool FindInstall(Install *pInstall)
 {
 	char szSelf[PATH_MAX];
-	const ssize_t n = ::readlink("/proc/self/exe", szSelf, sizeof szSelf - 1);
+	const ssize_t n = ::readlink(kSelf, szSelf, sizeof szSelf - 1);
 	if (n <= 0)
-		return false;
+		return qz::Fail("readlink") == 0;
 	const std::string_view self(szSelf, static_cast<std::size_t>(n));
 	pInstall->binDir = std::string(qz::FolderOf(self));
 	const std::string ownCompletions = pInstall->binDir +

@@ -9,6 +9,9 @@ namespace qzadmin {
 // The generic executable, and the name of its completion file.
 inline constexpr char kGenericName[] = "qzprintconf";
 
+// Where this executable's own path is read.
+inline constexpr char kSelf[] = "/proc/self/exe";
+
 // Instances (qzprintconf_<printer> links) go to instanceDir, their
 // completion links to completionDir; the generic executable and its
 // completion are found beside this executable.
@@ -19,8 +22,8 @@ struct Install {
 	std::string completionDir;   // may not exist
 };
 
-// Fills *pInstall from this executable's own path; false when that cannot
-// be read.  install.cpp is compiled per executable, with the folders fixed
+// Fills *pInstall from this executable's own path (kSelf); false, with the
+// failure recorded, when that cannot be read.  install.cpp is compiled per executable, with the folders fixed
 // for that build (empty: beside this executable).
 bool FindInstall(Install *pInstall);
 

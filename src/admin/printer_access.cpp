@@ -1,10 +1,18 @@
 // Who may change what a printer prints; printer_access.h has the table.
 #include "printer_access.h"
 
+#include "admin_files.h"
 #include "admin_report.h"
+#include "folder_entries.h"
+#include "printer_leftovers.h"
+
+#include "bounded_read.h"
+#include "failure.h"
 #include "file_paths.h"
 #include "printer_paths.h"
 #include "quoting.h"
+#include "regular_file.h"
+#include "settings_lock.h"
 #include "unique_fd.h"
 
 #include <cerrno>
@@ -12,6 +20,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,43 +56,153 @@ std::string Describe(const struct stat &info)
 	return szText;
 }
 
-// Gives an opened file or folder its owner, group and mode, saying what
-// changed.  Returns 0 or a status, said.
-int Repair(int fd, const std::string &path, uid_t nUid, gid_t nGid,
-    mode_t nMode)
+void SayChange(const std::string &path, const struct stat &before,
+    const struct stat &after)
 {
-	struct stat before, after;
-	if (::fstat(fd, &before) != 0)
-		return Fail(1, Because(path, {"fstat", errno}));
-	if (::fchown(fd, nUid, nGid) != 0)
-		return Fail(1, "cannot give " + path + " its owner: " +
-		    std::strerror(errno));
-	if (::fchmod(fd, nMode) != 0)
-		return Fail(1, "cannot set the mode of " + path + ": " +
-		    std::strerror(errno));
-	if (::fstat(fd, &after) != 0)
-		return Fail(1, Because(path, {"fstat", errno}));
 	const std::string was = Describe(before), now = Describe(after);
 	if (was == now)
-		std::printf("%s: %s\n", path.c_str(), now.c_str());
+		std::printf("%s: %s\n", Escaped(path).c_str(), now.c_str());
 	else
-		std::printf("%s: %s -> %s\n", path.c_str(), was.c_str(), now.c_str());
+		std::printf("%s: %s -> %s\n", Escaped(path).c_str(), was.c_str(),
+		    now.c_str());
+}
+
+// Puts a folder's owner and old mode back after a step failed, keeping the
+// failure that is reported.
+void Restore(int fd, const struct stat &before)
+{
+	const qz::Failure cause = qz::LastFailure();
+	const int nOwner = ::fchown(fd, before.st_uid, before.st_gid);
+	const int nMode = ::fchmod(fd, before.st_mode & 07777);
+	(void)nOwner;
+	(void)nMode;
+	(void)qz::FailWith(cause.pszCall, cause.nErrno);
+}
+
+// Gives a folder its owner, group and mode, saying what changed.  A folder
+// cannot be renamed in, so it changes in place: first its mode loses what
+// the new one does not give, then the owner changes, then the mode gains
+// what is new.  No instant is more open than both the old and the new
+// state, and a failed step puts the old state back.  Returns 0 or a
+// status, said.
+int SetFolder(const std::string &path, uid_t nUid, gid_t nGid, mode_t nMode)
+{
+	const qz::UniqueFd fd(::open(path.c_str(),
+	    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+	struct stat before, after;
+	if (!fd.IsOpen() || ::fstat(fd.Get(), &before) != 0) {
+		(void)qz::Fail(fd.IsOpen() ? "fstat" : "open");
+		return FailOn(1, "cannot repair", path);
+	}
+	const mode_t nBoth = before.st_mode & nMode & 07777;
+	if (::fchmod(fd.Get(), nBoth) != 0) {
+		(void)qz::Fail("fchmod");
+		return FailOn(1, "cannot set the mode of", path);
+	}
+	if (::fchown(fd.Get(), nUid, nGid) != 0) {
+		(void)qz::Fail("fchown");
+		Restore(fd.Get(), before);
+		return FailOn(1, "cannot give an owner to", path);
+	}
+	if (::fchmod(fd.Get(), nMode) != 0 || ::fstat(fd.Get(), &after) != 0) {
+		(void)qz::Fail("fchmod");
+		Restore(fd.Get(), before);
+		return FailOn(1, "cannot set the mode of", path);
+	}
+	SayChange(path, before, after);
 	return 0;
 }
 
-// Opens a printer file in its folder without following a link: only the
-// file itself is repaired, never what a link planted there names.
-int RepairFile(int fdFolder, const std::string &path, const qz::FileAccess &access)
+// Replaces a printer file with a new file of the same content and the
+// given access, renamed over it: a descriptor anyone still holds on the
+// old file no longer writes the printer's.  A link at the path is never
+// followed.  Returns 0 or a status, said.
+int RenewFile(const std::string &path, const qz::FileAccess &access)
 {
-	const std::string name = path.substr(path.rfind('/') + 1);
-	const qz::UniqueFd fd(::openat(fdFolder, name.c_str(),
-	    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-	struct stat info;
-	if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 ||
-	    !S_ISREG(info.st_mode))
-		return Fail(1, "cannot repair " + Printable(path) + ": " +
-		    (fd.IsOpen() ? "not a regular file" : std::strerror(errno)));
-	return Repair(fd.Get(), path, access.nUid, access.nGid, access.nMode);
+	const qz::UniqueFd fd = qz::OpenRegularFile(path.c_str(),
+	    O_RDONLY | O_NOFOLLOW);
+	struct stat before, after;
+	std::string content;
+	if (!fd.IsOpen() || (::fstat(fd.Get(), &before) != 0 &&
+	    qz::Fail("fstat") != 0) ||
+	    qz::ReadBounded(fd.Get(), kDataFileMax, &content) != 0)
+		return FailOn(1, "cannot repair", path);
+	if (qz::ReplaceFileDurably(path.c_str(), content, access) != 0)
+		return FailOn(1, "cannot replace", path);
+	if (::lstat(path.c_str(), &after) != 0) {
+		(void)qz::Fail("lstat");
+		return FailOn(1, "cannot repair", path);
+	}
+	SayChange(path, before, after);
+	return 0;
+}
+
+// Whether a leftover's owner may still change the printer.
+bool MayChange(uid_t nUid, const Access &access)
+{
+	if (nUid == kRoot || nUid == ::geteuid())
+		return true;
+	if (!access.bGroup)
+		return false;
+	const passwd *pUser = ::getpwuid(nUid);
+	if (pUser == nullptr)
+		return false;
+	if (pUser->pw_gid == access.nGid)
+		return true;
+	const group *pGroup = ::getgrgid(access.nGid);
+	for (char **ppszMember = pGroup != nullptr ? pGroup->gr_mem : nullptr;
+	     ppszMember != nullptr && *ppszMember != nullptr; ++ppszMember) {
+		if (std::strcmp(*ppszMember, pUser->pw_name) == 0)
+			return true;
+	}
+	return false;
+}
+
+// Removes the backup, lock and temporary files of the settings file that
+// belong to someone who may no longer change the printer: their lock would
+// hold up every writer, their temporary file could still be renamed in.
+// Returns 0 or a status, said.
+int RemoveForeignLeftovers(const std::string &inf, const std::string &rcName,
+    const Access &access)
+{
+	const qz::UniqueFd folder(::open(inf.c_str(),
+	    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+	std::vector<std::string> entries;
+	if (!folder.IsOpen())
+		(void)qz::Fail("open");
+	if (!folder.IsOpen() || ReadFolder(folder.Get(), &entries) != 0)
+		return FailOn(1, "cannot read", inf);
+	for (const std::string &entry : entries) {
+		const std::string path = inf + "/" + entry;
+		struct stat info;
+		if (!IsPrinterLeftover(entry, rcName))
+			continue;
+		errno = 0;
+		if (::fstatat(folder.Get(), entry.c_str(), &info,
+		    AT_SYMLINK_NOFOLLOW) != 0 && errno != ENOENT) {
+			(void)qz::Fail("fstatat");
+			return FailOn(1, "cannot read the owner of", path);
+		}
+		if (errno == ENOENT || MayChange(info.st_uid, access))
+			continue;
+		if (::unlinkat(folder.Get(), entry.c_str(), 0) != 0 &&
+		    errno != ENOENT) {
+			(void)qz::Fail("unlink");
+			return FailOn(1, "cannot remove", path);
+		}
+		std::printf("removed %s\n", Escaped(path).c_str());
+	}
+	return 0;
+}
+
+// The settings file renewed under its lock, so that no setting run puts in
+// a file it read before.
+int RenewSettingsFile(const std::string &path, const qz::FileAccess &access)
+{
+	qz::SettingsLock lock;
+	if (lock.Acquire(path.c_str()) != 0)
+		return FailOn(1, "cannot lock", path);
+	return RenewFile(path, access);
 }
 
 bool EveryoneWrites(const std::string &path)
@@ -109,9 +228,10 @@ int FindAccess(bool bGroup, const std::string &group, Access *pAccess)
 	return 0;
 }
 
-mode_t FolderMode(const Access &access)
+qz::FileAccess FolderAccess(const Access &access)
 {
-	return access.bGroup ? 02775 : 0755;
+	return {static_cast<mode_t>(access.bGroup ? 02775 : 0755), Owner(),
+	    Group(access)};
 }
 
 qz::FileAccess FuncFileAccess(const Access &access)
@@ -125,31 +245,6 @@ qz::FileAccess SettingsFileAccess(const Access &access)
 	    Group(access)};
 }
 
-int PrepareFolder(const std::string &inf, const Access &access)
-{
-	for (std::size_t nSlash = inf.find('/', 1);;
-	     nSlash = inf.find('/', nSlash + 1)) {
-		const std::string dir = inf.substr(0, nSlash);
-		if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST)
-			return Fail(1, "cannot create " + dir + ": " +
-			    std::strerror(errno));
-		if (nSlash == std::string::npos)
-			break;
-	}
-	const qz::UniqueFd fd(::open(inf.c_str(),
-	    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-	if (!fd.IsOpen())
-		return Fail(1, "cannot open " + inf + ": " + std::strerror(errno));
-	if (::fchown(fd.Get(), Owner(), Group(access)) != 0)
-		return Fail(1, "cannot give " + inf + " to " + (access.bGroup ?
-		    "group " + access.group : std::string("root")) + ": " +
-		    std::strerror(errno));
-	if (::fchmod(fd.Get(), FolderMode(access)) != 0)
-		return Fail(1, "cannot set the mode of " + inf + ": " +
-		    std::strerror(errno));
-	return 0;
-}
-
 int SetPrinterAccess(const std::string &name, const Access &access)
 {
 	char szFunc[qz::kPathSize], szRc[qz::kPathSize];
@@ -158,29 +253,38 @@ int SetPrinterAccess(const std::string &name, const Access &access)
 		return Fail(1, "path too long for printer " + name);
 	const std::string inf(qz::FolderOf(szFunc));
 	const std::string printerDir(qz::FolderOf(inf));
+	const std::string rc = szRc;
 	// Whoever may write the printer's own folder may rename "inf" away.
-	if (EveryoneWrites(printerDir)) {
-		const qz::UniqueFd top(::open(printerDir.c_str(),
-		    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-		if (!top.IsOpen())
-			return Fail(1, "cannot open " + printerDir + ": " +
-			    std::strerror(errno));
-		const int nStatus = Repair(top.Get(), printerDir, Owner(),
-		    static_cast<gid_t>(-1), 0755);
-		if (nStatus != 0)
-			return nStatus;
+	struct stat info;
+	if (::lstat(printerDir.c_str(), &info) != 0) {
+		(void)qz::Fail("lstat");
+		return FailOn(1, "cannot look at", printerDir);
 	}
-	const qz::UniqueFd folder(::open(inf.c_str(),
-	    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-	if (!folder.IsOpen())
-		return Fail(1, "no such printer: " + name + " (" + inf + ": " +
-		    std::strerror(errno) + ")");
-	int nStatus = Repair(folder.Get(), inf, Owner(), Group(access),
-	    FolderMode(access));
+	int nStatus = 0;
+	if (!S_ISLNK(info.st_mode) && (info.st_mode & S_IWOTH) != 0)
+		nStatus = SetFolder(printerDir, Owner(), static_cast<gid_t>(-1),
+		    0755);
+	if (nStatus == 0 && ::lstat(inf.c_str(), &info) != 0) {
+		(void)qz::Fail("lstat");
+		return Fail(1, "no such printer: " + name + " (" +
+		    Because(Escaped(inf), qz::LastFailure()) + ")");
+	}
+	if (nStatus == 0) {
+		const qz::FileAccess folder = FolderAccess(access);
+		nStatus = SetFolder(inf, folder.nUid, folder.nGid, folder.nMode);
+	}
 	if (nStatus == 0)
-		nStatus = RepairFile(folder.Get(), szFunc, FuncFileAccess(access));
+		nStatus = RemoveForeignLeftovers(inf, rc.substr(inf.size() + 1),
+		    access);
 	if (nStatus == 0)
-		nStatus = RepairFile(folder.Get(), szRc, SettingsFileAccess(access));
+		nStatus = RenewFile(szFunc, FuncFileAccess(access));
+	if (nStatus == 0)
+		nStatus = RenewSettingsFile(rc, SettingsFileAccess(access));
+	// Files first (each renewal synced its own), then the folders.
+	if (nStatus == 0)
+		SyncFolderOrWarn(inf);
+	if (nStatus == 0)
+		SyncFolderOrWarn(printerDir);
 	return nStatus;
 }
 

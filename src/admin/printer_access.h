@@ -31,17 +31,17 @@ struct Access {
 // said, when there is no such group.
 int FindAccess(bool bGroup, const std::string &group, Access *pAccess);
 
-// The printer's folder mode, and how its two files are created.
-mode_t FolderMode(const Access &access);
+// The owner and mode of the folder holding the printer's files ("inf"),
+// and of its two files.
+qz::FileAccess FolderAccess(const Access &access);
 qz::FileAccess FuncFileAccess(const Access &access);
 qz::FileAccess SettingsFileAccess(const Access &access);
 
-// Gives the printer's folder (created as needed, with its parents) its
-// owner and mode.  Returns 0 or a status, said.
-int PrepareFolder(const std::string &inf, const Access &access);
-
-// "access": puts the printer's folder and both files right for `access`,
-// saying what changed.  Returns 0 or a status, said.
+// "access": puts the printer's folders right for `access`, renews both
+// files with that access (new files renamed in, so no descriptor opened
+// before keeps writing them), removes the lock, backup and temporary files
+// of users who may no longer change the printer, and syncs it all, saying
+// what changed.  Returns 0 or a status, said.
 int SetPrinterAccess(const std::string &name, const Access &access);
 
 // The printer's folders and files that everybody may write.

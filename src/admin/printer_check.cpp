@@ -74,6 +74,19 @@ int CheckCapabilityFile(const char *pszFunc, std::vector<Finding> *pFindings,
 	return nStatus;
 }
 
+int CheckCapabilityText(const std::string &file, const std::string &text,
+    std::vector<Finding> *pFindings, int *pnKnownEntries)
+{
+	Collector collector{file.c_str(), pFindings};
+	FileReport report{};
+	report.pLineSink = Collect;
+	report.pContext = &collector;
+	const DataSource source{-1, text.data(), text.size(), file.c_str()};
+	const int nStatus = LoadFuncSource(&source, &g_RcInfo, &report);
+	*pnKnownEntries = report.nKnownEntries;
+	return nStatus;
+}
+
 int CheckPrinter(const std::string &name, std::vector<Finding> *pFindings)
 {
 	qz::PrinterFiles files{};

@@ -21,6 +21,11 @@ struct Finding {
 int CheckCapabilityFile(const char *pszFunc, std::vector<Finding> *pFindings,
     int *pnKnownEntries);
 
+// The same for a capability file already read: `text`, read from the file
+// named `file` (for the findings and the store's messages).
+int CheckCapabilityText(const std::string &file, const std::string &text,
+    std::vector<Finding> *pFindings, int *pnKnownEntries);
+
 // Checks printer `name`: both files, and the values the settings file
 // stores against what the capability file permits.  Returns 0 or the
 // store's status (reported), the findings in *pFindings.

@@ -46,19 +46,31 @@ std::size_t Utf8Length(const std::string &text, std::size_t i)
 	return nLength;
 }
 
+// Escapes text into out until out holds nMax bytes.
+void Escape(const std::string &text, std::size_t nMax, std::string *pOut)
+{
+	for (std::size_t i = 0; i < text.size() && pOut->size() < nMax; ++i) {
+		const auto c = static_cast<unsigned char>(text[i]);
+		if (c < 0x20 || c > 0x7e || c == '\\')
+			*pOut += Hex("\\x%02x", c);
+		else
+			*pOut += static_cast<char>(c);
+	}
+}
+
 } // namespace
+
+std::string Escaped(const std::string &text)
+{
+	std::string out;
+	Escape(text, static_cast<std::size_t>(-1), &out);
+	return out;
+}
 
 std::string Printable(const std::string &text)
 {
 	std::string out;
-	for (std::size_t i = 0; i < text.size() && out.size() < kPrintableMax;
-	     ++i) {
-		const auto c = static_cast<unsigned char>(text[i]);
-		if (c < 0x20 || c > 0x7e || c == '\\')
-			out += Hex("\\x%02x", c);
-		else
-			out += static_cast<char>(c);
-	}
+	Escape(text, kPrintableMax, &out);
 	if (out.size() >= kPrintableMax)
 		out += "...";
 	return out;

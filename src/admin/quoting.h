@@ -6,6 +6,11 @@
 
 namespace qzadmin {
 
+// The text with control characters and bytes above 0x7e (and the
+// backslash) written as \xNN, whole: for names, which must never be cut
+// (a cut path may read as another one).
+std::string Escaped(const std::string &text);
+
 // The text with control characters and bytes above 0x7e written as \xNN,
 // and cut to 200 bytes with "...": safe on a terminal, one line.
 std::string Printable(const std::string &text);

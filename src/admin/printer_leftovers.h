@@ -1,0 +1,19 @@
+// The files a printer's setting runs make beside its settings file, and
+// leave when a run is killed: the backup, the lock and temporary files.
+// "remove --purge" takes them away with the printer; "access" takes away
+// those of users who may no longer change the printer.
+#ifndef QZADMIN_PRINTER_LEFTOVERS_H
+#define QZADMIN_PRINTER_LEFTOVERS_H
+
+#include <string_view>
+
+namespace qzadmin {
+
+// Whether folder entry `entry` is such a file of the settings file named
+// rcName: "<rcName>.old", "<rcName>.qzlock", or "<rcName>.qztmp." followed
+// by exactly six letters or digits.
+bool IsPrinterLeftover(std::string_view entry, std::string_view rcName);
+
+} // namespace qzadmin
+
+#endif

@@ -1,0 +1,106 @@
+// Removing a printer's files.
+#include "printer_purge.h"
+
+#include "admin_report.h"
+#include "folder_entries.h"
+#include "printer_leftovers.h"
+
+#include "failure.h"
+#include "file_paths.h"
+#include "printer_paths.h"
+#include "quoting.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+#include <vector>
+
+namespace qzadmin {
+namespace {
+
+// Removes a file, saying so.  Returns 0 (also when it was not there), or 1,
+// said with the cause.
+int RemoveFile(const std::string &path)
+{
+	if (::unlink(path.c_str()) == 0) {
+		std::printf("removed %s\n", Escaped(path).c_str());
+		return 0;
+	}
+	if (errno == ENOENT)
+		return 0;
+	(void)qz::Fail("unlink");
+	return FailOn(1, "cannot remove", path);
+}
+
+// Removes an empty folder, saying so; 0 (also when it was not there), or 1,
+// said.
+int RemoveFolder(const std::string &path)
+{
+	if (::rmdir(path.c_str()) == 0) {
+		std::printf("removed %s\n", Escaped(path).c_str());
+		return 0;
+	}
+	if (errno == ENOENT)
+		return 0;
+	(void)qz::Fail("rmdir");
+	return FailOn(1, "cannot remove", path);
+}
+
+// The entries of folder `inf`; the printer's own go to *pOurs, the rest to
+// *pForeign.  Returns 0 or 1, said.
+int SortEntries(const std::string &inf, const std::string &func,
+    const std::string &rc, std::vector<std::string> *pOurs,
+    std::vector<std::string> *pForeign)
+{
+	const std::string rcName = rc.substr(inf.size() + 1);
+	std::vector<std::string> entries;
+	if (ReadFolder(inf, &entries) != 0)
+		return FailOn(1, "cannot read", inf);
+	for (const std::string &entry : entries) {
+		const std::string path = inf + "/" + entry;
+		const bool bOurs = path == func || path == rc ||
+		    IsPrinterLeftover(entry, rcName);
+		(bOurs ? pOurs : pForeign)->push_back(path);
+	}
+	return 0;
+}
+
+} // namespace
+
+int PurgePrinter(const std::string &name)
+{
+	char szFunc[qz::kPathSize], szRc[qz::kPathSize], szRcname[qz::kPathSize];
+	if (!qz::BuildFuncPath(name.c_str(), szFunc) ||
+	    !qz::BuildRcPath(name.c_str(), szRc) ||
+	    !qz::BuildRcnamePath(name.c_str(), szRcname))
+		return Fail(1, "path too long for printer " + name);
+	const std::string inf(qz::FolderOf(szFunc));
+	const std::string folder(qz::FolderOf(inf));
+	std::vector<std::string> ours, foreign;
+	int nStatus = SortEntries(inf, szFunc, szRc, &ours, &foreign);
+	if (nStatus != 0)
+		return nStatus;
+	for (const std::string &path : ours)
+		nStatus |= RemoveFile(path);
+	if (RemoveFile(szRcname) == 0)
+		SyncFolderOrWarn(std::string(qz::FolderOf(szRcname)));
+	else
+		nStatus = 1;
+	if (nStatus == 0 && foreign.empty()) {
+		nStatus = RemoveFolder(inf);
+		if (nStatus == 0)
+			nStatus = RemoveFolder(folder);
+		if (nStatus == 0)
+			SyncFolderOrWarn(std::string(qz::FolderOf(folder)));
+	} else if (!ours.empty()) {
+		SyncFolderOrWarn(inf);
+	}
+	if (foreign.empty())
+		return nStatus;
+	std::string list;
+	for (const std::string &path : foreign)
+		list += " " + Escaped(path);
+	return Fail(1, "not removed, not made by qzprintconf:" + list);
+}
+
+} // namespace qzadmin

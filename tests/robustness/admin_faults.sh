@@ -1,0 +1,255 @@
+#!/usr/bin/env bash
+# The admin commands that change files ("add", "access", "remove --purge")
+# under an error returned by each of their file-system calls in turn, and
+# separately under a kill at each of them:
+#   - an error leaves the old state or the new one (for "access", each
+#     folder and file keeps its old owner and mode or has its new ones:
+#     never half of each), a status of 0 only with the new state, and a
+#     message that names the file and the cause that was injected; a
+#     warning (a folder that cannot be synced) names its folder and cause;
+#   - a kill leaves what the next command completes: "add" run again
+#     completes or names the one command that does, "access" run again
+#     converges, "remove --purge" run again finishes.
+# The calls come from a traced clean run, those on the test's own files
+# (the loader's and the standard streams' are not the commands' own), so
+# the test follows the code as it changes.
+# usage: admin_faults.sh <admin command built with test roots>
+#        <tool built with test roots> <source dir>
+admin=$(realpath "$1") tool=$(realpath "$2") source=$(realpath "$3")
+. "$source/tests/support/lib.sh"
+[ "${CI:-}" != true ] || skip() { fail "$* (CI must run this test)"; }
+command -v strace >/dev/null || skip "strace is not installed"
+make_work
+
+printer=Af$$
+root=$QZ_TEST_ROOT/Printers
+folder=$root/$printer inf=$root/$printer/inf
+func=$inf/qz${printer}func rc=$inf/qz${printer}rc
+rcname=$QZ_TEST_ROOT/tmp/lprng_${printer}_rcname
+bin=$work/bin completions=$work/share/bash-completion/completions
+instance=$bin/qzprintconf_$printer
+A=$bin/qzprintconf-admin
+cleanup() {
+	rm -rf "$folder" "$rcname" "$instance" "$completions/qzprintconf_$printer"
+	rm -rf "$root/.qzadd.$printer."*
+}
+at_exit cleanup
+mkdir -p "$bin" "$completions" "$QZ_TEST_ROOT/tmp"
+cp "$admin" "$A"
+cp "$tool" "$bin/qzprintconf"
+echo "# completion" >"$completions/qzprintconf"
+cp "$source/sample/Printers/Sample/inf/qzSamplefunc" "$work/func"
+cp "$source/sample/Printers/Sample/inf/qzSamplerc" "$work/rc"
+cd /  # no call names the test's folders through the working folder
+
+calls=open,openat,read,write,fsync,fdatasync,close,rename,renameat,renameat2,link,linkat,symlink,symlinkat,unlink,unlinkat,rmdir,mkdir,mkdirat,chmod,fchmod,fchmodat,chown,fchown,fchownat,lchown,flock,fstat,newfstatat,lstat,statx,readlink,readlinkat,getdents64,ftruncate
+error_for() {
+	case $1 in
+	write) echo ENOSPC ;;
+	open|openat|unlink|unlinkat|link|linkat|symlink|symlinkat|mkdir|mkdirat|rmdir|rename*) echo EACCES ;;
+	*chmod*|*chown*) echo EPERM ;;
+	flock) echo ENOLCK ;;
+	*) echo EIO ;;
+	esac
+}
+cause_of() {
+	case $1 in
+	ENOSPC) echo "No space left on device" ;;
+	EACCES) echo "Permission denied" ;;
+	EPERM) echo "Operation not permitted" ;;
+	ENOLCK) echo "No locks available" ;;
+	EIO) echo "Input/output error" ;;
+	esac
+}
+
+# What a command's state is, one line per object: a file with its content,
+# a folder with what it holds ("<folder>/.": its owner and mode alone).
+# "user:<path>": whether the other user has a file there.
+describe() {
+	local path
+	for path in "$@"; do
+		if [[ $path == user:* ]]; then
+			path=${path#user:}
+			echo "$path: the user's: $(find "$path" -maxdepth 0 -user "$other" 2>/dev/null | wc -l)"
+		elif [[ $path == */. ]]; then
+			echo "$path $(stat -c '%F %a %u %g' "$path" 2>&1)"
+		elif [ -L "$path" ]; then
+			echo "$path link $(readlink "$path")"
+		elif [ -f "$path" ]; then
+			echo "$path $(stat -c '%a %u %g' "$path") $(md5sum <"$path" | cut -c1-32)"
+		elif [ -e "$path" ]; then
+			echo "$path $(stat -c '%F %a %u %g' "$path") [$(ls -A "$path" | xargs)]"
+		else
+			echo "$path absent"
+		fi
+	done
+}
+assemblies() { (cd "$root" && ls -A | grep -c "^\.qzadd\.$printer\." || true); }
+
+# The clean run's calls on the test's files: "<call> <n>", n counting every
+# call of that name, as strace's when= does.
+points_of() {  # <command...>
+	strace -qq -y -o "$work/clean.trace" -e trace="$calls" "$@" >/dev/null 2>&1 ||
+		fail "clean run of $*: $(tail -3 "$work/clean.trace")"
+	awk -v root="$QZ_TEST_ROOT" '
+		{ call = $0; sub(/\(.*/, "", call); n = ++count[call] }
+		index($0, root) && $0 !~ /^[a-z0-9_]+\([012]</ { print call, n }
+	' "$work/clean.trace"
+}
+
+losses=0 points=0
+loss() { losses=$((losses + 1)); echo "LOSS: $*"; }
+
+# check_message <point> <status> <cause>: a failure names a file and the
+# cause; a success may only warn, naming a folder and the cause.
+check_message() {
+	local what=$1 status=$2 cause=$3 line
+	if [ "$status" -ne 0 ]; then
+		grep -Eq "^qzprintconf-admin: .*/[^ ]*: .*$cause" "$work/err" ||
+			loss "$what: status $status, message without file and cause: $(cat "$work/err")"
+		return
+	fi
+	while IFS= read -r line; do
+		[[ $line == *"/"*": $cause"* ]] ||
+			loss "$what: a warning without folder and cause: $line"
+	done <"$work/err"
+}
+
+# run_point <command> <call> <n> <mode>: runs the command with the fault;
+# sets status.
+run_point() {
+	local fault
+	if [ "$4" = error ]; then
+		fault="error=$(error_for "$2")"
+	else
+		fault=signal=KILL
+	fi
+	points=$((points + 1))
+	status=0
+	# The outer shell only hides bash's "Killed" notice.
+	( strace -qq -o /dev/null -e trace="$2" -e inject="$2:$fault:when=$3" \
+		"$A" $1 >/dev/null 2>"$work/err"; exit $? ) 2>/dev/null || status=$?
+}
+
+# --- add -------------------------------------------------------------------
+add=(add "$printer" "$work/func" "$work/rc")
+add_objects=("$folder" "$inf" "$func" "$rc" "$instance")
+other=$([ "$(id -u)" -eq 0 ] && echo 65534 || id -u)
+cleanup
+old=$(describe "${add_objects[@]}")
+"$A" "${add[@]}" >/dev/null || fail "clean add"
+new=$(describe "${add_objects[@]}")
+cleanup
+add_points=$(points_of "$A" "${add[@]}")
+while read -r call n; do
+	for mode in error kill; do
+		cleanup
+		run_point "${add[*]}" "$call" "$n" "$mode"
+		now=$(describe "${add_objects[@]}")
+		what="add, $call #$n ($mode)"
+		if [ "$mode" = error ]; then
+			[ "$(assemblies)" -eq 0 ] || loss "$what: the assembly folder stays"
+			[ "$status" -eq 0 ] && [ "$now" != "$new" ] && loss "$what: status 0 without the printer"
+			[ "$status" -ne 0 ] && [ "$now" != "$old" ] && loss "$what: status $status, state changed: $now"
+			check_message "$what" "$status" "$(cause_of "$(error_for "$call")")"
+			continue
+		fi
+		# Run again: it completes, or names the one command that does.
+		"$A" "${add[@]}" >/dev/null 2>"$work/err" ||
+			if grep -q "qzprintconf-admin add $printer adds its instance" "$work/err"; then
+				"$A" add "$printer" >/dev/null 2>&1
+			elif ! grep -q "instance already exists" "$work/err"; then
+				loss "$what: add run again: $(cat "$work/err")"
+			fi
+		now=$(describe "${add_objects[@]}")
+		[ "$now" = "$new" ] || loss "$what: not completed: $now"
+		[ "$(assemblies)" -eq 0 ] || loss "$what: the assembly folder stays"
+	done
+done <<<"$add_points"
+echo "add: $(wc -l <<<"$add_points") calls, each failed and killed"
+
+# --- access ----------------------------------------------------------------
+# A printer left open: everyone may write it, another user owns the
+# settings file, and that user's lock and temporary file lie beside it.
+loosen() {
+	chmod 0777 "$folder" "$inf"
+	chmod 0666 "$func" "$rc"
+	rm -f "$inf"/*.qztmp.* "$inf"/*.qzlock
+	if [ "$(id -u)" -eq 0 ]; then
+		chown "$other" "$inf" "$rc"
+		touch "$rc.qzlock" "$rc.qztmp.Xy12Zw"
+		chown "$other" "$rc.qzlock" "$rc.qztmp.Xy12Zw"
+	fi
+}
+# Folders by owner and mode alone: what they hold is told file by file.
+access_objects=("$folder/." "$inf/." "$func" "$rc" "user:$rc.qzlock" "user:$rc.qztmp.Xy12Zw")
+cleanup
+"$A" "${add[@]}" >/dev/null || fail "add for access"
+loosen
+mapfile -t old_lines < <(describe "${access_objects[@]}")
+"$A" access "$printer" >/dev/null || fail "clean access"
+mapfile -t new_lines < <(describe "${access_objects[@]}")
+loosen
+access_points=$(points_of "$A" access "$printer")
+# each object old or new; all new with status 0
+check_objects() {  # <point> <status>
+	local i
+	mapfile -t now_lines < <(describe "${access_objects[@]}")
+	for i in "${!now_lines[@]}"; do
+		[ "${now_lines[i]}" = "${old_lines[i]}" ] || [ "${now_lines[i]}" = "${new_lines[i]}" ] ||
+			loss "$1: neither old nor new: ${now_lines[i]}"
+		[ "$2" -ne 0 ] || [ "${now_lines[i]}" = "${new_lines[i]}" ] ||
+			loss "$1: status 0 but not done: ${now_lines[i]}"
+	done
+}
+while read -r call n; do
+	for mode in error kill; do
+		loosen
+		run_point "access $printer" "$call" "$n" "$mode"
+		what="access, $call #$n ($mode)"
+		if [ "$mode" = error ]; then
+			check_objects "$what" "$status"
+			check_message "$what" "$status" "$(cause_of "$(error_for "$call")")"
+		else
+			"$A" access "$printer" >/dev/null 2>"$work/err" ||
+				loss "$what: access run again: $(cat "$work/err")"
+			check_objects "$what, run again" 0
+		fi
+	done
+done <<<"$access_points"
+echo "access: $(wc -l <<<"$access_points") calls, each failed and killed"
+
+# --- remove --purge --------------------------------------------------------
+# A printer with what its setting runs make: the rcname file, and a
+# temporary file a killed run left.
+purge_objects=("$folder" "$instance" "$rcname" "$completions/qzprintconf_$printer")
+installed() {
+	cleanup
+	"$A" "${add[@]}" >/dev/null && "$A" set "$printer" Copies=2 >/dev/null ||
+		fail "printer for purge"
+	touch "$rc.qztmp.Ab12Cd"
+}
+installed
+"$A" remove "$printer" --purge >/dev/null || fail "clean purge"
+gone=$(describe "${purge_objects[@]}")
+installed
+purge_points=$(points_of "$A" remove "$printer" --purge)
+while read -r call n; do
+	for mode in error kill; do
+		installed
+		run_point "remove $printer --purge" "$call" "$n" "$mode"
+		what="purge, $call #$n ($mode)"
+		now=$(describe "${purge_objects[@]}")
+		[ "$mode" = error ] && [ "$status" -eq 0 ] && [ "$now" != "$gone" ] &&
+			loss "$what: status 0 but not removed: $now"
+		[ "$mode" = error ] && check_message "$what" "$status" "$(cause_of "$(error_for "$call")")"
+		"$A" remove "$printer" --purge >/dev/null 2>"$work/err" ||
+			loss "$what: purge run again: $(cat "$work/err")"
+		now=$(describe "${purge_objects[@]}")
+		[ "$now" = "$gone" ] || loss "$what: not finished by a second purge: $now"
+	done
+done <<<"$purge_points"
+echo "remove --purge: $(wc -l <<<"$purge_points") calls, each failed and killed"
+
+echo "admin faults: $points points tried, $losses losses"
+[ "$losses" -eq 0 ] || fail "$losses points left a broken state or said too little"
