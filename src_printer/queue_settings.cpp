@@ -3,76 +3,24 @@
 // store.  The rule is stated in queue_settings.h.
 #include "queue_settings.h"
 
-#include "durable_file.h"
+#include "bounded_read.h"
 #include "regular_file.h"
 #include "setting_rows.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace qz {
 namespace {
 
-// Reads until the end of the file or until pBuffer is full; returns the
-// bytes read, or -1 with the cause recorded.
-ssize_t ReadUpTo(int fd, char *pBuffer, std::size_t nSize)
-{
-	std::size_t nDone = 0;
-	while (nDone < nSize) {
-		const ssize_t n = ::read(fd, pBuffer + nDone, nSize - nDone);
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n < 0)
-			return Fail("read");
-		if (n == 0)
-			break;
-		nDone += static_cast<std::size_t>(n);
-	}
-	return static_cast<ssize_t>(nDone);
-}
-
 void Unusable(QueueChoice *pChoice, QueueReason reason)
 {
 	pChoice->reason = reason;
 	pChoice->cause = LastFailure();
-}
-
-// Copies at most kQueueSettingsMax bytes of fd into a private in-memory
-// file.  Returns it, or a closed descriptor with *pbTooLarge set when the
-// file holds more, or with the cause recorded.
-UniqueFd Snapshot(int fd, bool *pbTooLarge)
-{
-	*pbTooLarge = false;
-	UniqueFd copy(::memfd_create("qz-queue-settings", MFD_CLOEXEC));
-	if (!copy.IsOpen()) {
-		(void)Fail("memfd_create");
-		return copy;
-	}
-	char aBuffer[8192];
-	std::size_t nTotal = 0;
-	for (;;) {
-		const ssize_t n = ReadUpTo(fd, aBuffer, sizeof aBuffer);
-		if (n < 0 || WriteAll(copy.Get(), std::string_view(aBuffer,
-		    static_cast<std::size_t>(n))) != 0) {
-			ErrnoKeeper keep;
-			copy.Close();
-			return copy;
-		}
-		nTotal += static_cast<std::size_t>(n);
-		if (nTotal > kQueueSettingsMax) {
-			*pbTooLarge = true;
-			copy.Close();
-			return copy;
-		}
-		if (static_cast<std::size_t>(n) < sizeof aBuffer)
-			return copy;
-	}
 }
 
 } // namespace
@@ -139,14 +87,16 @@ void CheckNamedFile(const JobUser &user, QueueChoice *pChoice)
 		pChoice->reason = QueueReason::kWritable;
 		return;
 	}
-	bool bTooLarge = false;
-	pChoice->snapshot = Snapshot(fd.Get(), &bTooLarge);
-	if (bTooLarge)
-		pChoice->reason = QueueReason::kTooLarge;
-	else if (!pChoice->snapshot.IsOpen())
-		Unusable(pChoice, QueueReason::kCannotOpen);
-	else
-		pChoice->reason = QueueReason::kUserFile;
+	// The bytes checked are the bytes the store reads: none are read
+	// again through the path.
+	if (RefusePseudoFile(fd.Get()) != 0 ||
+	    ReadBounded(fd.Get(), kQueueSettingsMax, &pChoice->text) != 0) {
+		Unusable(pChoice, LastFailure().pszCall == kCallTooLarge ?
+		    QueueReason::kTooLarge : QueueReason::kCannotOpen);
+		pChoice->text.clear();
+		return;
+	}
+	pChoice->reason = QueueReason::kUserFile;
 }
 
 int LoadQueueSettings(const RcInfo &own, ParamInfo (&aRows)[QZ_PARAM_COUNT],
@@ -161,12 +111,9 @@ int LoadQueueSettings(const RcInfo &own, ParamInfo (&aRows)[QZ_PARAM_COUNT],
 	pRecord->pParams = aRows;
 	pRecord->nParamCount = QZ_PARAM_COUNT;
 	pRecord->szSection[0] = '\0';
-	// The store reads paths: the snapshot has one as long as it is open.
-	char szPath[32];
-	std::snprintf(szPath, sizeof szPath, "/proc/self/fd/%d",
-	    pChoice->snapshot.Get());
-	const int nStatus = LoadRcFile(szPath, pRecord);
-	pChoice->snapshot.Close();
+	const DataSource source{-1, pChoice->text.data(), pChoice->text.size(),
+	    pChoice->szNamed};
+	const int nStatus = LoadRcSource(&source, pRecord, nullptr);
 	if (nStatus != 0) {
 		pChoice->reason = nStatus == ERR_RC_PRINTER ?
 		    QueueReason::kNotSettings : QueueReason::kCannotOpen;

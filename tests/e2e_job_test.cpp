@@ -170,10 +170,10 @@ TEST_F(JobTest, TheRcnameFileCountsOnlyForTheOwnerOfWhatItNames)
 		{"a link", Names(link), {"--user", me_}, "cannot_open", own},
 		{"a missing file", Names(scratch_ / "none"), {"--user", me_},
 		    "cannot_open", own},
-		// Regular, the reader's own, reports size 0, and reading it goes on
-		// for gigabytes.
-		{"size 0, never ends", Names("/proc/self/pagemap"), {"--user", me_},
-		    "too_large", own},
+		// Regular, the reader's own, reports size 0 and never ends; and it
+		// is the kernel's, not a stored file: it counts as absent.
+		{"a file of /proc", Names("/proc/self/pagemap"), {"--user", me_},
+		    "cannot_open", own},
 		{"a terabyte of nothing", Names(sparse), {"--user", me_}, "too_large",
 		    own},
 		{"text starting with -", Names("-M5;system('touch " + (scratch_ /

@@ -15,7 +15,7 @@
 //
 // Every read here is bounded by what is read, never by the size a file
 // reports (a file of the /proc kind reports 0 and may not end), and never
-// blocks.  A file that is used is copied, bounded, into a private snapshot
+// blocks.  A file that is used is read once, bounded, into a private copy
 // which the store then reads: what the store sees is exactly what was
 // checked, whatever happens to the file afterwards.
 //
@@ -27,9 +27,9 @@
 #include "failure.h"
 #include "printer_paths.h"
 #include "qzfiletool.h"
-#include "unique_fd.h"
 
 #include <cstddef>
+#include <string>
 #include <sys/types.h>
 
 namespace qz {
@@ -75,7 +75,7 @@ struct QueueChoice {
 	bool bOwnerKnown = false;      // the named file was opened
 	uid_t nOwner = 0;              // and belongs to this user
 	Failure cause;                 // kRcnameUnusable, kCannotOpen: why
-	UniqueFd snapshot;             // kUserFile: what was read, for the store
+	std::string text;              // kUserFile: what was read, for the store
 
 	bool UsesNamedFile() const { return reason == QueueReason::kUserFile; }
 };
