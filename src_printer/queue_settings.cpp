@@ -1,47 +1,47 @@
-// Which settings file a print job reads: the rcname file, the owner and
-// mode of the file it names, and a bounded snapshot of that file for the
-// store.  The rule is stated in queue_settings.h.
+// The job rule stated in queue_settings.h: the rcname file, then the owner,
+// mode, file system and section of the file it names, each checked on the
+// one descriptor that is read.
 #include "queue_settings.h"
 
 #include "bounded_read.h"
 #include "regular_file.h"
 #include "setting_rows.h"
+#include "unique_fd.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <string_view>
+#include <pwd.h>
+#include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace qz {
 namespace {
 
+// Settles the choice for a reason with the cause just recorded.
 void Unusable(QueueChoice *pChoice, QueueReason reason)
 {
 	pChoice->reason = reason;
 	pChoice->cause = LastFailure();
 }
 
-} // namespace
-
-void ReadRcname(const char *pszRcnamePath, const char *pszOwnSettings,
-    QueueChoice *pChoice)
+// Reads the rcname file.  Returns true when it names another file than
+// the printer's own (in szNamed); otherwise the choice is settled.
+bool ReadRcname(const char *pszRcnamePath, QueueChoice *pChoice)
 {
-	pChoice->szNamed[0] = '\0';
 	// The tool replaces the rcname file by a rename: a link there was
 	// planted, and is not followed.
 	UniqueFd fd = OpenRegularFile(pszRcnamePath, O_RDONLY | O_NOFOLLOW);
 	if (!fd.IsOpen()) {
 		Unusable(pChoice, errno == ENOENT ? QueueReason::kNoRcname :
 		    QueueReason::kRcnameUnusable);
-		return;
+		return false;
 	}
 	char szText[kPathSize];
 	const ssize_t n = ReadUpTo(fd.Get(), szText, sizeof szText);
 	if (n < 0) {
 		Unusable(pChoice, QueueReason::kRcnameUnusable);
-		return;
+		return false;
 	}
 	const std::size_t nText = static_cast<std::size_t>(n);
 	// One absolute path, as a setting run writes it: anything else (text
@@ -50,76 +50,103 @@ void ReadRcname(const char *pszRcnamePath, const char *pszOwnSettings,
 	    std::memchr(szText, '\0', nText) != nullptr) {
 		(void)FailWith(kCallNotAPath, EINVAL);
 		Unusable(pChoice, QueueReason::kRcnameUnusable);
-		return;
+		return false;
 	}
 	std::memcpy(pChoice->szNamed, szText, nText);
 	pChoice->szNamed[nText] = '\0';
-	pChoice->reason = std::strcmp(pChoice->szNamed, pszOwnSettings) == 0 ?
-	    QueueReason::kNamesOwn : QueueReason::kNoUser;
+	if (std::strcmp(pChoice->szNamed, pChoice->szOwn) != 0)
+		return true;
+	pChoice->reason = QueueReason::kNamesOwn;
+	return false;
 }
 
-void CheckNamedFile(const JobUser &user, QueueChoice *pChoice)
+// Opens the named file once and judges it, for the jobs of nUid when
+// bForUid and otherwise for its owner's, on that descriptor.
+// Returns it when the job may read it; otherwise the choice is settled.
+UniqueFd OpenNamedFile(bool bForUid, uid_t nUid, QueueChoice *pChoice)
 {
-	if (user.kind == JobUser::kUnknown) {
-		pChoice->reason = QueueReason::kNoUser;
-		return;
-	}
 	// A setting run replaces the settings file by a rename, so a link at
 	// its path was put there by hand: not followed.
 	UniqueFd fd = OpenRegularFile(pChoice->szNamed, O_RDONLY | O_NOFOLLOW);
-	if (!fd.IsOpen()) {
-		Unusable(pChoice, QueueReason::kCannotOpen);
-		return;
-	}
 	struct stat info;
-	if (::fstat(fd.Get(), &info) != 0) {
-		(void)Fail("fstat");
+	const bool bOpened = fd.IsOpen() && RefusePseudoFile(fd.Get()) == 0 &&
+	    (::fstat(fd.Get(), &info) == 0 || Fail("fstat") == 0);
+	if (!bOpened) {
 		Unusable(pChoice, QueueReason::kCannotOpen);
-		return;
+		return UniqueFd();
 	}
 	pChoice->bOwnerKnown = true;
 	pChoice->nOwner = info.st_uid;
-	if (user.kind == JobUser::kUid && info.st_uid != user.nUid) {
+	if (bForUid && info.st_uid != nUid)
 		pChoice->reason = QueueReason::kOtherOwner;
-		return;
-	}
-	if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+	else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
 		pChoice->reason = QueueReason::kWritable;
-		return;
-	}
-	// The bytes checked are the bytes the store reads: none are read
-	// again through the path.
-	if (RefusePseudoFile(fd.Get()) != 0 ||
-	    ReadBounded(fd.Get(), kQueueSettingsMax, &pChoice->text) != 0) {
-		Unusable(pChoice, LastFailure().pszCall == kCallTooLarge ?
-		    QueueReason::kTooLarge : QueueReason::kCannotOpen);
-		pChoice->text.clear();
-		return;
-	}
-	pChoice->reason = QueueReason::kUserFile;
+	else
+		return fd;
+	return UniqueFd();
 }
 
-int LoadQueueSettings(const RcInfo &own, ParamInfo (&aRows)[QZ_PARAM_COUNT],
-    RcInfo *pRecord, QueueChoice *pChoice)
+// Reads the judged file through the store over a copy of the printer's
+// record; settles the choice.
+void ReadNamedFile(const RcInfo &own, int fd, QueueChoice *pChoice)
 {
-	*pRecord = own;
+	std::string text;
+	if (ReadBounded(fd, kQueueSettingsMax, &text) != 0) {
+		Unusable(pChoice, LastFailure().pszCall == kCallTooLarge ?
+		    QueueReason::kTooLarge : QueueReason::kCannotOpen);
+		return;
+	}
+	RcInfo &record = pChoice->record;
+	record = own;
 	for (int nRow = 0; nRow < QZ_PARAM_COUNT; ++nRow) {
-		aRows[nRow] = own.pParams[nRow];
+		pChoice->aRows[nRow] = own.pParams[nRow];
 		if (!IsNumberRow(nRow, &own))
-			aRows[nRow].nIndex = -1;
+			pChoice->aRows[nRow].nIndex = -1;
 	}
-	pRecord->pParams = aRows;
-	pRecord->nParamCount = QZ_PARAM_COUNT;
-	pRecord->szSection[0] = '\0';
-	const DataSource source{-1, pChoice->text.data(), pChoice->text.size(),
-	    pChoice->szNamed};
-	const int nStatus = LoadRcSource(&source, pRecord, nullptr);
-	if (nStatus != 0) {
-		pChoice->reason = nStatus == ERR_RC_PRINTER ?
-		    QueueReason::kNotSettings : QueueReason::kCannotOpen;
-		pChoice->cause = LastFailure();
+	record.pParams = pChoice->aRows;
+	record.nParamCount = QZ_PARAM_COUNT;
+	record.szSection[0] = '\0';
+	const DataSource source{-1, text.data(), text.size(), pChoice->szNamed};
+	const int nStatus = LoadRcSource(&source, &record, nullptr);
+	std::memcpy(pChoice->szSection, record.szSection, QZ_NAME_SIZE);
+	if (nStatus != 0)
+		Unusable(pChoice, nStatus == ERR_RC_PRINTER ?
+		    QueueReason::kNotSettings : QueueReason::kCannotOpen);
+	else if (std::strcmp(record.szSection, own.szPrinter) != 0)
+		pChoice->reason = QueueReason::kOtherPrinter;
+	else
+		pChoice->reason = QueueReason::kUserFile;
+}
+
+} // namespace
+
+void ChooseQueueSettings(const RcInfo &own, const JobUser &user,
+    QueueChoice *pChoice)
+{
+	char szRcname[kPathSize];
+	if (!BuildRcPath(own.szPrinter, pChoice->szOwn) ||
+	    !BuildRcnamePath(own.szPrinter, szRcname)) {
+		(void)FailWith("open", ENAMETOOLONG);
+		Unusable(pChoice, QueueReason::kRcnameUnusable);
+		return;
 	}
-	return nStatus;
+	if (!ReadRcname(szRcname, pChoice))
+		return;
+	uid_t nUid = 0;
+	if (user.kind == JobUser::kNamed) {
+		const struct passwd *pUser = ::getpwnam(user.pszName);
+		pChoice->bNoSuchUser = pUser == nullptr;
+		if (pUser != nullptr)
+			nUid = pUser->pw_uid;
+	}
+	if (user.kind == JobUser::kUnknown || pChoice->bNoSuchUser) {
+		pChoice->reason = QueueReason::kNoUser;
+		return;
+	}
+	const UniqueFd fd = OpenNamedFile(user.kind == JobUser::kNamed, nUid,
+	    pChoice);
+	if (fd.IsOpen())
+		ReadNamedFile(own, fd.Get(), pChoice);
 }
 
 } // namespace qz

@@ -178,13 +178,13 @@ TEST_F(AdminSetTest, ShowJsonIsValidUtf8WhateverTheBytes)
 TEST_F(AdminSetTest, ShowSaysWhatTheQueueReads)
 {
 	const std::string other = scratch_ / "other.rc";
-	WriteFile(other, DefaultSettings("Elsewhere"));
+	WriteFile(other, DefaultSettings(Name()));
 	ASSERT_EQ(Run({"-rcfile", other, "-md", "Thin"}).nStatus, 0);
 	const RunResult shown = Admin({"show", Name()});
 	ASSERT_EQ(shown.nStatus, 0) << shown.err;
 	// Only that user's jobs read it; every other job reads the printer's own.
-	EXPECT_NE(shown.out.find("Queue reads: " + RcPath() + "\n"),
-	    std::string::npos) << shown.out;
+	EXPECT_NE(shown.out.find("Queue reads: " + RcPath() + " for every job "
+	    "but "), std::string::npos) << shown.out;
 	EXPECT_NE(shown.out.find("'s jobs read " + other + ", not the printer's "
 	    "own settings file\n"), std::string::npos) << shown.out;
 
