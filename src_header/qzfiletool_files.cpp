@@ -120,7 +120,7 @@ int ApplySettingLine(const char *pszLine, int nLine, RcInfo *pRcInfo,
 		return QZ_LINE_UNKNOWN_KEY;
 	++pReport->nKnownEntries;
 	bool bTaken;
-	if (qz::IsNumberRow(nRow)) {
+	if (qz::IsRangePosition(nRow)) {
 		(void)SetNumericalParam(nRow, szValue, pRcInfo, 0);
 		bTaken = IsDecimal(szValue);
 	} else {
@@ -161,7 +161,7 @@ bool AppendParamLine(qz::TextBuilder &text, int nRow, const RcInfo *pRcInfo)
 {
 	const ParamInfo &param = pRcInfo->pParams[nRow];
 	text.Append(View(param.pszKey)).Append("=");
-	if (qz::IsNumberRow(nRow)) {
+	if (qz::IsRangePosition(nRow)) {
 		text.AppendDecimal(param.nValue);
 	} else {
 		const std::string_view word = qz::SelectedWord(param);
