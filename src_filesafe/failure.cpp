@@ -44,6 +44,8 @@ const char *DescribeFailure(const Failure &failure)
 		return "a symbolic link owned by another user";
 	if (failure.pszCall == kCallReplaced)
 		return "replaced by another file while it was opened";
+	if (failure.pszCall == kCallNoProc)
+		return "cannot be checked without /proc mounted";
 	if (failure.pszCall == kCallTooLarge)
 		return "larger than the limit";
 	if (failure.pszCall == kCallPseudoFile)

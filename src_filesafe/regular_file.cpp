@@ -4,6 +4,7 @@
 #include "failure.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -17,18 +18,44 @@ namespace {
 // file); more than that is not an honest writer.
 constexpr int kOpenAttempts = 3;
 
+// What an open may do where /proc is missing, so that a look cannot be
+// reopened as it is.
+enum class WithoutProc {
+	kLookAgain,  // open the path and compare (the printer's own files)
+	kRefuse,     // count the file as absent (a file a user names)
+};
+
 bool SameFile(const struct stat &a, const struct stat &b)
 {
 	return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Looks at what is at the path before anything opens it.  Returns 1 for a
-// regular file (in *pInfo), 0 for nothing there, -1 with the failure
-// recorded for anything an open could have an effect on, or could hang on.
-int LookBeforeOpening(const char *pszPath, bool bFollow, struct stat *pInfo)
+int Retried(int fd)
 {
-	if ((bFollow ? ::stat(pszPath, pInfo) : ::lstat(pszPath, pInfo)) != 0)
-		return errno == ENOENT ? 0 : Fail(bFollow ? "stat" : "lstat");
+	return fd < 0 && errno == EINTR ? -2 : fd;
+}
+
+// open() retried on EINTR.
+int OpenPath(const char *pszPath, int nFlags, mode_t nMode = 0)
+{
+	int fd;
+	while ((fd = Retried(::open(pszPath, nFlags, nMode))) == -2) {
+	}
+	return fd;
+}
+
+// The look: an O_PATH descriptor of what the path names now, links
+// followed or not as nFlags asks.  Such an open reaches no driver and no
+// FIFO: it only names the inode, whose type fstat() then tells.  Returns 1
+// for a regular file, 0 for nothing there, -1 with the failure recorded.
+int Look(const char *pszPath, int nFlags, UniqueFd *pLook, struct stat *pInfo)
+{
+	*pLook = UniqueFd(OpenPath(pszPath, O_PATH | O_CLOEXEC |
+	    (nFlags & O_NOFOLLOW)));
+	if (!pLook->IsOpen())
+		return errno == ENOENT ? 0 : Fail("open");
+	if (::fstat(pLook->Get(), pInfo) != 0)
+		return Fail("fstat");
 	if (S_ISLNK(pInfo->st_mode))
 		return FailWith("open", ELOOP);  // what O_NOFOLLOW would say
 	if (!S_ISREG(pInfo->st_mode))
@@ -36,42 +63,74 @@ int LookBeforeOpening(const char *pszPath, bool bFollow, struct stat *pInfo)
 	return 1;
 }
 
-// One look, open and compare.  Returns the descriptor, or a closed one with
-// the failure recorded; *pbMoved when another file took the path meanwhile.
+// The flags of the real open, which never blocks nor takes a terminal.
+int RealFlags(int nFlags)
+{
+	return (nFlags & ~(O_CREAT | O_EXCL | O_NOFOLLOW)) | O_NONBLOCK |
+	    O_NOCTTY | O_CLOEXEC;
+}
+
+// Opens the inode the look holds, through /proc, so nothing can be swapped
+// in.  Where /proc is missing, as `without` says.  Returns the descriptor,
+// or -1 with the failure recorded; *pbMoved when the path was reopened and
+// now names another file.
+int Reopen(const char *pszPath, int nFlags, const UniqueFd &look,
+    const struct stat &seen, WithoutProc without, bool *pbMoved)
+{
+	char szSelf[32];
+	std::snprintf(szSelf, sizeof szSelf, "/proc/self/fd/%d", look.Get());
+	int fd = OpenPath(szSelf, RealFlags(nFlags));
+	if (fd >= 0 || errno != ENOENT)
+		return fd >= 0 ? fd : Fail("open");
+	if (without == WithoutProc::kRefuse)
+		return FailWith(kCallNoProc, ENOENT);
+	fd = OpenPath(pszPath, RealFlags(nFlags) | (nFlags & O_NOFOLLOW));
+	struct stat now;
+	if (fd < 0)
+		return Fail("open");
+	if (::fstat(fd, &now) != 0 || !SameFile(now, seen)) {
+		*pbMoved = true;
+		(void)::close(fd);
+		return FailWith(kCallReplaced, EAGAIN);
+	}
+	return fd;
+}
+
+// One look and open.  Returns the descriptor, or a closed one with the
+// failure recorded; *pbMoved when another file took the path meanwhile.
 UniqueFd OpenOnce(const char *pszPath, int nFlags, mode_t nMode,
-    bool *pbMoved)
+    WithoutProc without, bool *pbMoved)
 {
 	*pbMoved = false;
-	struct stat before, after;
-	const int nLook = LookBeforeOpening(pszPath, (nFlags & O_NOFOLLOW) == 0,
-	    &before);
-	if (nLook < 0 || (nLook == 0 && (nFlags & O_CREAT) == 0)) {
-		if (nLook == 0)
-			(void)FailWith("open", ENOENT);
+	UniqueFd look;
+	struct stat seen;
+	const int nLook = Look(pszPath, nFlags, &look, &seen);
+	if (nLook < 0)
+		return UniqueFd();
+	if (nLook == 0 && (nFlags & O_CREAT) == 0) {
+		(void)FailWith("open", ENOENT);
 		return UniqueFd();
 	}
-	int fd;
-	do
-		fd = ::open(pszPath, nFlags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-		    nMode);
-	while (fd < 0 && errno == EINTR);
-	UniqueFd file(fd);
-	if (!file.IsOpen()) {
-		(void)Fail("open");
-		return file;
+	if (nLook == 0) {
+		// Nothing there: made here, so it is a new regular file, or
+		// something else appeared and is looked at again.
+		UniqueFd made(OpenPath(pszPath, RealFlags(nFlags) | O_CREAT |
+		    O_EXCL | O_NOFOLLOW, nMode));
+		*pbMoved = !made.IsOpen() && errno == EEXIST;
+		if (!made.IsOpen())
+			(void)Fail("open");
+		return made;
 	}
-	if (::fstat(file.Get(), &after) != 0) {
-		(void)Fail("fstat");
-		ErrnoKeeper keep;
-		file.Close();
-	} else if (!S_ISREG(after.st_mode)) {
-		file.Close();
-		(void)FailWith(kCallTypeCheck, EINVAL);
-	} else if (nLook == 1 && !SameFile(before, after)) {
-		file.Close();
-		*pbMoved = true;
-		(void)FailWith(kCallReplaced, EAGAIN);
-	}
+	return UniqueFd(Reopen(pszPath, nFlags, look, seen, without, pbMoved));
+}
+
+UniqueFd Open(const char *pszPath, int nFlags, mode_t nMode,
+    WithoutProc without)
+{
+	UniqueFd file;
+	bool bMoved = true;
+	for (int nAttempt = 0; bMoved && nAttempt < kOpenAttempts; ++nAttempt)
+		file = OpenOnce(pszPath, nFlags, nMode, without, &bMoved);
 	return file;
 }
 
@@ -119,24 +178,16 @@ bool IsPseudoFileSystem(int fd, const struct stat &info)
 	    dev.st_dev != root.st_dev && info.st_dev == dev.st_dev;
 }
 
-} // namespace
 
-UniqueFd OpenRegularFile(const char *pszPath, int nFlags, mode_t nMode)
+// A regular file at pszPath, a link there followed only when its owner may
+// decide where this process reads, and only the link that was judged (the
+// same one before and after the open).
+UniqueFd OpenFollowingTrusted(const char *pszPath, int nFlags,
+    WithoutProc without)
 {
-	UniqueFd file;
-	bool bMoved = true;
-	for (int nAttempt = 0; bMoved && nAttempt < kOpenAttempts; ++nAttempt)
-		file = OpenOnce(pszPath, nFlags, nMode, &bMoved);
-	return file;
-}
-
-UniqueFd OpenDataFile(const char *pszPath, int nFlags)
-{
-	UniqueFd file = OpenRegularFile(pszPath, nFlags | O_NOFOLLOW);
-	if (file.IsOpen() || errno != ELOOP)
+	UniqueFd file = Open(pszPath, nFlags | O_NOFOLLOW, 0, without);
+	if (file.IsOpen() || errno != ELOOP || (nFlags & O_NOFOLLOW) != 0)
 		return file;
-	// A link: follow it only when its owner may, and only the link that
-	// was judged (the same one before and after the open).
 	struct stat before, after;
 	if (::lstat(pszPath, &before) != 0) {
 		(void)Fail("lstat");
@@ -146,11 +197,35 @@ UniqueFd OpenDataFile(const char *pszPath, int nFlags)
 		(void)FailWith(kCallLinkOwner, ELOOP);
 		return file;
 	}
-	file = OpenRegularFile(pszPath, nFlags);
+	file = Open(pszPath, nFlags, 0, without);
 	if (file.IsOpen() && (::lstat(pszPath, &after) != 0 ||
 	    !SameFile(before, after) || !TrustedLink(after))) {
 		file.Close();
 		(void)FailWith(kCallLinkOwner, ELOOP);
+	}
+	return file;
+}
+
+} // namespace
+
+UniqueFd OpenRegularFile(const char *pszPath, int nFlags, mode_t nMode)
+{
+	return Open(pszPath, nFlags, nMode, WithoutProc::kLookAgain);
+}
+
+UniqueFd OpenDataFile(const char *pszPath, int nFlags)
+{
+	return OpenFollowingTrusted(pszPath, nFlags & ~O_NOFOLLOW,
+	    WithoutProc::kLookAgain);
+}
+
+UniqueFd OpenUserFile(const char *pszPath, int nFlags)
+{
+	UniqueFd file = OpenFollowingTrusted(pszPath, nFlags,
+	    WithoutProc::kRefuse);
+	if (file.IsOpen() && RefusePseudoFile(file.Get()) != 0) {
+		ErrnoKeeper keep;
+		file.Close();
 	}
 	return file;
 }

@@ -67,22 +67,34 @@ UniqueFd OpenNamedFile(bool bForUid, uid_t nUid, QueueChoice *pChoice)
 {
 	// A setting run replaces the settings file by a rename, so a link at
 	// its path was put there by hand: not followed.
-	UniqueFd fd = OpenRegularFile(pChoice->szNamed, O_RDONLY | O_NOFOLLOW);
+	UniqueFd fd = OpenUserFile(pChoice->szNamed, O_RDONLY | O_NOFOLLOW);
 	struct stat info;
-	const bool bOpened = fd.IsOpen() && RefusePseudoFile(fd.Get()) == 0 &&
-	    (::fstat(fd.Get(), &info) == 0 || Fail("fstat") == 0);
-	if (!bOpened) {
+	if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0) {
+		if (fd.IsOpen())
+			(void)Fail("fstat");
 		Unusable(pChoice, QueueReason::kCannotOpen);
+		return UniqueFd();
+	}
+	// The printer's own file by another spelling is still its own.
+	struct stat own;
+	if (::stat(pChoice->szOwn, &own) == 0 && own.st_dev == info.st_dev &&
+	    own.st_ino == info.st_ino) {
+		pChoice->reason = QueueReason::kNamesOwn;
 		return UniqueFd();
 	}
 	pChoice->bOwnerKnown = true;
 	pChoice->nOwner = info.st_uid;
-	if (bForUid && info.st_uid != nUid)
+	if (bForUid && info.st_uid != nUid) {
 		pChoice->reason = QueueReason::kOtherOwner;
-	else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+	} else if (!bForUid && ::getpwuid(info.st_uid) == nullptr) {
+		// Its owner is no user: no job is ever that user's.
+		pChoice->bNoSuchUser = true;
+		pChoice->reason = QueueReason::kNoUser;
+	} else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
 		pChoice->reason = QueueReason::kWritable;
-	else
+	} else {
 		return fd;
+	}
 	return UniqueFd();
 }
 

@@ -232,7 +232,12 @@ int Run(const Subcommand &command, int nWords, char **ppszWords)
 	if (command.bExisting && !PrinterExists(in.args[0]))
 		return Fail(1, "no such printer: " + in.args[0] +
 		    " (see qzprintconf-admin list)");
-	if (!FindInstall(&in.install))
+	// Only what makes or names instances needs to know where this command
+	// is installed, which takes /proc: the rest works without it (a print
+	// job in a chroot, an image build).
+	const bool bInstances = command.name == "list" || command.name == "add" ||
+	    command.name == "remove";
+	if (bInstances && !FindInstall(&in.install))
 		return Fail(1, "cannot find where it is installed");
 	nStatus = command.pRun(in);
 	return nStatus != kMisused ? nStatus : Misused(command,

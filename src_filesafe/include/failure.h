@@ -21,6 +21,7 @@ inline constexpr const char kCallTypeCheck[] = "open (type check)";
 inline constexpr const char kCallLockWait[] = "flock (waited)";
 inline constexpr const char kCallLinkOwner[] = "open (link owner)";
 inline constexpr const char kCallReplaced[] = "open (replaced meanwhile)";
+inline constexpr const char kCallNoProc[] = "open (no /proc to reopen by)";
 inline constexpr const char kCallPseudoFile[] = "fstatfs (pseudo file system)";
 
 struct Failure {
