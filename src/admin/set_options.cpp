@@ -8,6 +8,7 @@
 #include "option_rows.h"
 #include "printer_loader.h"
 #include "quoting.h"
+#include "settings_lock.h"
 #include "settings_update.h"
 
 #include <cerrno>
@@ -108,7 +109,7 @@ int Write(qz::SettingsUpdate *pUpdate)
 
 // Steps 1 and 2: locked for a real run, unlocked for a check that writes
 // nothing.  What the store cannot read it reports itself; a lock not had
-// is said here, with its cause.
+// is said here, naming the lock file and why.
 int Begin(const std::string &name, bool bCheck, qz::SettingsUpdate *pUpdate)
 {
 	if (bCheck) {
@@ -122,9 +123,11 @@ int Begin(const std::string &name, bool bCheck, qz::SettingsUpdate *pUpdate)
 		nStatus = CheckFolderWritable(pUpdate->SettingsFile());
 	if (nStatus == 0)
 		nStatus = pUpdate->Begin();
+	// Of Begin()'s failures, only a lock not had is left to the caller.
 	if (nStatus != 0 && pUpdate->FailedPath() != nullptr)
-		return Fail(nStatus, "cannot set options: " + Because(Printable(
-		    pUpdate->FailedPath()), pUpdate->Cause()));
+		return Fail(nStatus, "cannot set options: cannot lock " + Because(
+		    Printable(pUpdate->FailedPath() + std::string(qz::kLockSuffix)),
+		    pUpdate->Cause()));
 	return nStatus;
 }
 
