@@ -12,6 +12,9 @@
 #ifndef QZ_BOUNDED_READ_H
 #define QZ_BOUNDED_READ_H
 
+#include "failure.h"
+
+#include <cerrno>
 #include <cstddef>
 #include <string>
 #include <sys/types.h>
@@ -31,13 +34,26 @@ ssize_t ReadUpTo(int fd, char *pBuffer, std::size_t nSize);
 // when the file holds more than nSize bytes.
 ssize_t ReadWhole(int fd, char *pBuffer, std::size_t nSize);
 
-// ReadWhole() into *pText, at most nMax bytes.  Returns 0 or -1.
+// ReadWhole() into *pText, at most nMax bytes.  Returns 0 or -1.  Reads in
+// chunks: a limit far above what the file holds costs nothing.
 inline int ReadBounded(int fd, std::size_t nMax, std::string *pText)
 {
-	pText->resize(nMax);
-	const ssize_t n = ReadWhole(fd, &(*pText)[0], nMax);
-	pText->resize(n < 0 ? 0 : static_cast<std::size_t>(n));
-	return n < 0 ? -1 : 0;
+	pText->clear();
+	char aChunk[4096];
+	for (;;) {
+		// One byte past the limit tells a file of exactly nMax bytes from
+		// a longer one.
+		const std::size_t nLeft = nMax + 1 - pText->size();
+		const std::size_t nWant = nLeft < sizeof aChunk ? nLeft : sizeof aChunk;
+		const ssize_t n = ReadUpTo(fd, aChunk, nWant);
+		if (n < 0)
+			return -1;
+		pText->append(aChunk, static_cast<std::size_t>(n));
+		if (pText->size() > nMax)
+			return FailWith(kCallTooLarge, EFBIG);
+		if (static_cast<std::size_t>(n) < nWant)
+			return 0;
+	}
 }
 
 } // namespace qz
