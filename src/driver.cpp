@@ -19,6 +19,7 @@
 #include "apply.h"
 #include "arguments.h"
 #include "printer_loader.h"
+#include "printer_name.h"
 #include "settings_update.h"
 #include "usage.h"
 
