@@ -313,6 +313,9 @@ TEST_F(AdminSetTest, AFailedWriteSaysWhichFileAndWhy)
 		{"backup", RcPath() + ".old", "MediaType=Thin", 1,
 		    "qzprintconf-admin: cannot set options: " + RcPath() +
 		    ".old: File exists\n", "Thick"},
+		{"lock file", RcPath() + ".qzlock", "MediaType=Thin", 1,
+		    "qzprintconf-admin: cannot set options: cannot lock " + RcPath() +
+		    ".qzlock: not a regular file\n", "Thick"},
 	};
 	for (const Case &c : kCases) {
 		MakeDirs(c.blocked + "/keep");
@@ -322,6 +325,41 @@ TEST_F(AdminSetTest, AFailedWriteSaysWhichFileAndWhy)
 		EXPECT_NE(ReadFile(RcPath()).find(std::string("\nMediaType=") +
 		    c.pszMedia + "\n"), std::string::npos) << c.pszName;
 		RemoveTree(c.blocked);
+	}
+}
+
+} // namespace
+} // namespace qztest
+
+namespace qztest {
+namespace {
+
+// A backup that a killed run left beside the settings file goes with the
+// next run that takes the lock, whether or not it writes; a check takes no
+// lock and leaves it.
+TEST_F(AdminSetTest, ARunThatWritesNothingRemovesAStaleBackup)
+{
+	struct Case {
+		const char *pszName;
+		bool bAdmin;
+		std::vector<std::string> args;
+		int nStatus;
+		bool bRemoved;
+	};
+	const Case kCases[] = {
+		{"set, no change", true, {"set", Name(), "MediaType=Plain"}, 0, true},
+		{"the tool, a refused pair", false, {"-md", "Bogus"}, 2, true},
+		{"set --check", true, {"set", Name(), "--check", "MediaType=Thick"}, 0,
+		    false},
+	};
+	const std::string backup = RcPath() + ".old";
+	const std::string before = ReadFile(RcPath());
+	for (const Case &c : kCases) {
+		WriteFile(backup, before);
+		const RunResult result = c.bAdmin ? Admin(c.args) : Run(c.args);
+		EXPECT_EQ(result.nStatus, c.nStatus) << c.pszName << ": " << result.err;
+		EXPECT_EQ(Exists(backup), !c.bRemoved) << c.pszName;
+		EXPECT_EQ(ReadFile(RcPath()), before) << c.pszName;
 	}
 }
 
