@@ -10,9 +10,10 @@
 //   9. apply the pairs;
 //   10-11. rewrite the settings file behind its backup, still locked.
 //
-// Steps 2-5 and 8-11 are one settings update (settings_update.h).  Each
-// step's failure comes back here as a status; the store reports its own,
-// and this file reports the update's, once.
+// Steps 2-5 and 8-11 are one settings update (settings_update.h), which
+// also decides whether the run goes on when the rcname file cannot be
+// written.  Each step's failure comes back here as a status; the store
+// reports its own, and this file reports the update's, once.
 #include "driver.h"
 
 #include "apply.h"
@@ -58,17 +59,25 @@ int PrintListing(const char *pszProgram, std::string_view name)
 	return PrintUsage(pszProgram, stdout, g_RcInfo.szSection);
 }
 
-// Step 8.  Anyone can plant something at the rcname path: a run on the
-// printer's own settings file sets its options all the same and says why
-// the queue was not told; a "-rcfile" run exists to have its file named.
+// Reports a failure the update left to its caller; the store reported
+// the others where it found them.
+int Reported(const qz::SettingsUpdate &update, int nStatus)
+{
+	if (nStatus == 0 || update.FailedPath() == nullptr)
+		return nStatus;
+	return ReportError(nStatus, update.FailedPath());
+}
+
+// Step 8.  When the update goes on without the rcname file, say why the
+// queue was not told.
 int NameSettingsFile(qz::SettingsUpdate *pUpdate)
 {
-	if (pUpdate->WriteRcname() == 0)
-		return 0;
-	if (!pUpdate->UsesOwnSettings())
-		return ReportError(ERR_OPEN_FILE, pUpdate->FailedPath());
-	std::fprintf(stderr, "Warning: %s :not updated (%s) !!\n",
-	    pUpdate->FailedPath(), qz::DescribeFailure(pUpdate->Cause()));
+	const int nStatus = pUpdate->WriteRcname();
+	if (nStatus != 0)
+		return Reported(*pUpdate, nStatus);
+	if (pUpdate->RcnameMissed())
+		std::fprintf(stderr, "Warning: %s :not updated (%s) !!\n",
+		    pUpdate->FailedPath(), qz::DescribeFailure(pUpdate->Cause()));
 	return 0;
 }
 
@@ -83,8 +92,7 @@ int SetOptions(int argc, char **argv, qz::SettingsUpdate *pUpdate)
 	nStatus = ApplyCommandParameters(argc, argv, &g_RcInfo);
 	if (nStatus != 0)
 		return nStatus;  // reported with its pair
-	nStatus = pUpdate->Commit();
-	return nStatus == 0 ? 0 : ReportError(nStatus, pUpdate->FailedPath());
+	return Reported(*pUpdate, pUpdate->Commit());
 }
 
 } // namespace
@@ -103,7 +111,9 @@ int RunTool(int argc, char **argv)
 	// The lock is held from before the settings file is read until the
 	// run ends.
 	qz::SettingsUpdate update;
-	const int nStatus = update.Begin(name, SettingsPathOf(argc, argv,
-	    nullptr), &g_RcInfo);
+	int nStatus = update.Name(name, SettingsPathOf(argc, argv, nullptr),
+	    &g_RcInfo);
+	if (nStatus == 0)
+		nStatus = Reported(update, update.Begin());
 	return nStatus != 0 ? nStatus : SetOptions(argc, argv, &update);
 }

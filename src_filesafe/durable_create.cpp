@@ -1,7 +1,8 @@
 // Creating a file durably without ever replacing one: the rename itself
 // refuses an existing name, so no check-then-act window exists.
-#include "durable_file.h"
+#include "durable_create.h"
 
+#include "durable_put.h"
 #include "failure.h"
 
 #include <cerrno>

@@ -1,6 +1,8 @@
 // The cause of the latest failed file operation.
 #include "failure.h"
 
+#include "bounded_read.h"
+
 #include <cstring>
 
 namespace qz {
@@ -40,6 +42,14 @@ const char *DescribeFailure(const Failure &failure)
 		return "locked by another writer past the time limit";
 	if (failure.pszCall == kCallLinkOwner)
 		return "a symbolic link owned by another user";
+	if (failure.pszCall == kCallReplaced)
+		return "replaced by another file while it was opened";
+	if (failure.pszCall == kCallNoProc)
+		return "cannot be checked without /proc mounted";
+	if (failure.pszCall == kCallTooLarge)
+		return "larger than the limit";
+	if (failure.pszCall == kCallPseudoFile)
+		return "not a stored file (it lies on a pseudo file system)";
 	return std::strerror(failure.nErrno);
 }
 

@@ -4,7 +4,6 @@
 
 #include "failure.h"
 #include "regular_file.h"
-#include "signal_cleanup.h"
 
 #include <cerrno>
 #include <csignal>
@@ -103,6 +102,64 @@ int LockWithin(int fd, unsigned *pnSeconds)
 	}
 }
 
+// Creates the lock file and locks it at once, registered for removal from
+// the instant it exists.  True when it is ours, held; false with fd_ open
+// when another writer locked the new file first, or with fd_ closed and
+// errno EEXIST when a file is there already (or the cause recorded).
+bool SettingsLock::CreateLocked(mode_t nMode)
+{
+	TerminationBlock block;
+	(void)slot_.Hold(szLock_);
+	// Created with exactly its mode, not cut by the umask: a group writer
+	// must be able to open it from the first instant.
+	const mode_t nMask = ::umask(0);
+	fd_ = OpenRegularFile(szLock_, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW,
+	    nMode);
+	(void)::umask(nMask);
+	if (!fd_.IsOpen()) {
+		slot_.Forget();
+		return false;
+	}
+	if (::flock(fd_.Get(), LOCK_EX | LOCK_NB) == 0) {
+		if (StillNamed(fd_.Get(), szLock_))
+			return true;
+	} else if (errno != EWOULDBLOCK) {
+		// A file system that cannot lock: the file goes with the run.
+		(void)Fail("flock");
+		ErrnoKeeper keep;
+		(void)::unlink(szLock_);
+		fd_.Close();
+	}
+	// Not ours to remove: another writer holds it, or took it and went.
+	slot_.Forget();
+	return false;
+}
+
+// Waits for the lock of the file at the lock path (created by a writer
+// still running, or left by a killed one).  True when held, and registered
+// from then on; false with fd_ closed: errno ENOENT when it went meanwhile
+// (try again), otherwise the cause recorded.
+bool SettingsLock::TakeOver(unsigned *pnWaitSeconds)
+{
+	if (!fd_.IsOpen())
+		fd_ = OpenRegularFile(szLock_, O_RDWR | O_NOFOLLOW);
+	if (!fd_.IsOpen())
+		return false;
+	if (LockWithin(fd_.Get(), pnWaitSeconds) != 0) {
+		ErrnoKeeper keep;
+		fd_.Close();
+		return false;
+	}
+	if (!StillNamed(fd_.Get(), szLock_)) {
+		// The previous holder removed it as it let go: lock the new one.
+		fd_.Close();
+		errno = ENOENT;
+		return false;
+	}
+	(void)slot_.Hold(szLock_);
+	return true;
+}
+
 int SettingsLock::Acquire(const char *pszPath, unsigned nWaitSeconds)
 {
 	Release();
@@ -113,24 +170,14 @@ int SettingsLock::Acquire(const char *pszPath, unsigned nWaitSeconds)
 	std::memcpy(szLock_ + nPath, kLockSuffix, sizeof kLockSuffix);
 	const mode_t nMode = LockMode(pszPath);
 	for (;;) {
-		// Created with exactly its mode, not cut by the umask: a group
-		// writer must be able to open it from the first instant.
-		const mode_t nMask = ::umask(0);
-		fd_ = OpenRegularFile(szLock_, O_RDWR | O_CREAT | O_NOFOLLOW, nMode);
-		(void)::umask(nMask);
-		if (!fd_.IsOpen())
-			return -1;
-		if (LockWithin(fd_.Get(), &nWaitSeconds) != 0) {
-			ErrnoKeeper keep;
-			fd_.Close();
-			return -1;
-		}
-		if (StillNamed(fd_.Get(), szLock_)) {
-			nSlot_ = RemoveOnSignal(szLock_);
+		if (CreateLocked(nMode))
 			return 0;
-		}
-		// The previous holder removed it as it let go: lock the new one.
-		fd_.Close();
+		if (!fd_.IsOpen() && errno != EEXIST)
+			return -1;
+		if (TakeOver(&nWaitSeconds))
+			return 0;
+		if (errno != ENOENT)
+			return -1;
 	}
 }
 
@@ -142,8 +189,7 @@ void SettingsLock::Release()
 	// is about to vanish without noticing (StillNamed()).
 	ErrnoKeeper keep;
 	(void)::unlink(szLock_);
-	KeepOnSignal(nSlot_);
-	nSlot_ = -1;
+	slot_.Forget();
 	fd_.Close();
 }
 

@@ -1,4 +1,5 @@
-// Removing a rewrite's temporary file and backup when a signal ends the run.
+// Removing what an interrupted rewrite made (temporary file, backup, lock
+// file) when a signal ends the run.
 #include "signal_cleanup.h"
 
 #include <cerrno>
@@ -71,11 +72,12 @@ TerminationBlock::~TerminationBlock()
 	(void)::sigprocmask(SIG_SETMASK, &previous_, nullptr);
 }
 
-int RemoveOnSignal(const char *pszPath)
+bool CleanupSlot::Hold(const char *pszPath)
 {
+	Forget();
 	const std::size_t nLength = std::strlen(pszPath);
 	if (nLength >= PATH_MAX)
-		return -1;
+		return false;
 	TerminationBlock block;
 	for (int nSlot = 0; nSlot < kCleanupSlots; ++nSlot) {
 		Slot &slot = s_aSlots[nSlot];
@@ -83,15 +85,17 @@ int RemoveOnSignal(const char *pszPath)
 			continue;
 		std::memcpy(slot.szPath, pszPath, nLength + 1);
 		slot.bInUse = 1;
-		return nSlot;
+		nSlot_ = nSlot;
+		return true;
 	}
-	return -1;
+	return false;
 }
 
-void KeepOnSignal(int nSlot)
+void CleanupSlot::Forget()
 {
-	if (nSlot >= 0 && nSlot < kCleanupSlots)
-		s_aSlots[nSlot].bInUse = 0;
+	if (nSlot_ >= 0)
+		s_aSlots[nSlot_].bInUse = 0;
+	nSlot_ = -1;
 }
 
 } // namespace qz

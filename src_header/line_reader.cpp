@@ -1,6 +1,7 @@
 // Line reading for the capability and settings files.
 #include "line_reader.h"
 
+#include "bounded_read.h"
 #include "failure.h"
 
 #include <atomic>
@@ -21,7 +22,15 @@ LineReader::LineReader(int fd) : fd_(fd)
 	static_assert(sizeof s_aShared == kSharedSize, "shared buffer size");
 	bShared_ = !s_bSharedLent.test_and_set(std::memory_order_acquire);
 	buf_ = bShared_ ? s_aShared : own_;
+	data_ = buf_;
 	nSize_ = bShared_ ? kSharedSize : kOwnSize;
+}
+
+LineReader::LineReader(std::string_view text)
+    : fd_(-1), buf_(nullptr), data_(text.data()), nSize_(text.size()),
+      bShared_(false), end_(text.size()), bEof_(true)
+{
+	own_[0] = '\0';
 }
 
 LineReader::~LineReader()
@@ -39,34 +48,28 @@ int LineReader::Fill()
 	std::memmove(buf_, buf_ + pos_, end_ - pos_);
 	end_ -= pos_;
 	pos_ = 0;
-	while (end_ < nSize_) {
-		const ssize_t n = ::read(fd_, buf_ + end_, nSize_ - end_);
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n < 0)
-			return Fail("read");
-		if (n == 0) {
-			bEof_ = true;
-			break;
-		}
-		end_ += static_cast<std::size_t>(n);
-		nTotal_ += static_cast<std::size_t>(n);
-		// Bounded by what is read, not by what the file claims to hold.
-		if (nTotal_ > kReadMax)
-			return FailWith("read (over QZ_FILE_MAX bytes)", EFBIG);
-		if (end_ - pos_ > kPieceMax)
-			break;
-	}
+	const std::size_t nRoom = nSize_ - end_;
+	const ssize_t n = ReadUpTo(fd_, buf_ + end_, nRoom);
+	if (n < 0)
+		return -1;
+	bEof_ = static_cast<std::size_t>(n) < nRoom;
+	end_ += static_cast<std::size_t>(n);
+	nTotal_ += static_cast<std::size_t>(n);
+	// Bounded by what is read, not by what the file claims to hold.
+	if (nTotal_ > kReadMax)
+		return FailWith("read (over QZ_FILE_MAX bytes)", EFBIG);
 	return 0;
 }
 
 int LineReader::NextPiece(std::string_view *pPiece)
 {
+	if (buf_ == nullptr && nSize_ > kReadMax)  // text, as a file is bounded
+		return FailWith("read (over QZ_FILE_MAX bytes)", EFBIG);
 	if (Fill() != 0)
 		return -1;
 	if (pos_ == end_)
 		return 0;
-	const char *pStart = buf_ + pos_;
+	const char *pStart = data_ + pos_;
 	const std::size_t nAvail = end_ - pos_;
 	const std::size_t nScan = nAvail < kPieceMax + 1 ? nAvail : kPieceMax + 1;
 	const void *pFeed = std::memchr(pStart, '\n', nScan);

@@ -6,6 +6,8 @@
 // very end of the file, so a file with CRLF line ends reads exactly like its
 // LF twin.  A piece ends at its first NUL byte, as a C string would.
 //
+// A reader takes a descriptor or text in memory; both are cut alike.
+//
 // Buffers: large files are read in large pieces, through one buffer in
 // static storage that a reader borrows for its lifetime.  A reader that
 // finds it lent out (another thread is reading) uses its own small buffer,
@@ -22,7 +24,10 @@ namespace qz {
 
 class LineReader {
 public:
+	// Reads the file fd from its offset, through the buffers below.
 	explicit LineReader(int fd);
+	// Reads text in place: nothing is copied, nothing borrowed.
+	explicit LineReader(std::string_view text);
 	~LineReader();
 	LineReader(const LineReader &) = delete;
 	LineReader &operator=(const LineReader &) = delete;
@@ -45,7 +50,8 @@ private:
 	int Fill();
 
 	int fd_;
-	char *buf_;
+	char *buf_;           // what Fill() reads into; null for text
+	const char *data_;    // what pieces are cut from
 	std::size_t nSize_;
 	bool bShared_;
 	char own_[kOwnSize];

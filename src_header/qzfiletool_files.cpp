@@ -31,13 +31,6 @@ constexpr std::string_view kSelectionHeader = "[SelectionItem]";
 static_assert(QZ_RC_TEXT_SIZE >= 35 + QZ_PARAM_COUNT * 35,
     "a whole settings file fits in QZ_RC_TEXT_SIZE");
 
-// A FIFO, device or socket is not a data file: refused without blocking;
-// nor is another user's link.
-qz::UniqueFd OpenForReading(const char *pszPath)
-{
-	return qz::OpenDataFile(pszPath, O_RDONLY);
-}
-
 // Whether text is a decimal number as the files write one: an optional
 // sign, then digits and nothing else.
 bool IsDecimal(std::string_view text)
@@ -127,7 +120,7 @@ int ApplySettingLine(const char *pszLine, int nLine, RcInfo *pRcInfo,
 		return QZ_LINE_UNKNOWN_KEY;
 	++pReport->nKnownEntries;
 	bool bTaken;
-	if (qz::IsNumberRow(nRow)) {
+	if (qz::IsRangePosition(nRow)) {
 		(void)SetNumericalParam(nRow, szValue, pRcInfo, 0);
 		bTaken = IsDecimal(szValue);
 	} else {
@@ -168,7 +161,7 @@ bool AppendParamLine(qz::TextBuilder &text, int nRow, const RcInfo *pRcInfo)
 {
 	const ParamInfo &param = pRcInfo->pParams[nRow];
 	text.Append(View(param.pszKey)).Append("=");
-	if (qz::IsNumberRow(nRow)) {
+	if (qz::IsRangePosition(nRow)) {
 		text.AppendDecimal(param.nValue);
 	} else {
 		const std::string_view word = qz::SelectedWord(param);
@@ -239,21 +232,14 @@ int EntrySelectRange(int nRow, const char *pszEntry, RcInfo *pRcInfo)
 	return 0;
 }
 
-int LoadFuncFile(const char *pszPath, RcInfo *pRcInfo)
-{
-	FileReport report{};
-	return LoadFuncFileReport(pszPath, pRcInfo, &report);
-}
+namespace {
 
-int LoadFuncFileReport(const char *pszPath, RcInfo *pRcInfo,
-    FileReport *pReport)
+// Reads a capability file from `reader` into the record.
+int ReadCapabilities(qz::LineReader &reader, const char *pszName,
+    RcInfo *pRcInfo, FileReport *pReport)
 {
 	StartReport(pReport);
-	qz::UniqueFd fd = OpenForReading(pszPath);
-	if (!fd.IsOpen())
-		return ReportError(ERR_OPEN_FILE, pszPath);
-	Trace("LoadFuncFile: file(%s)\n", pszPath);
-	qz::LineReader reader(fd.Get());
+	Trace("LoadFuncFile: file(%s)\n", pszName);
 	char szLine[QZ_LINE_SIZE];
 	int nWhere = 0;
 	int nRead;
@@ -262,24 +248,14 @@ int LoadFuncFileReport(const char *pszPath, RcInfo *pRcInfo,
 		TellSink(pReport, nLine, ClassifyCapabilityLine(szLine, nLine,
 		    &nWhere, pRcInfo, pReport), szLine);
 	}
-	fd.Close();
-	return nRead < 0 ? ReportError(ERR_OPEN_FILE, pszPath) : 0;
+	return nRead < 0 ? ReportError(ERR_OPEN_FILE, pszName) : 0;
 }
 
-int LoadRcFile(const char *pszPath, RcInfo *pRcInfo)
-{
-	FileReport report{};
-	return LoadRcFileReport(pszPath, pRcInfo, &report);
-}
-
-int LoadRcFileReport(const char *pszPath, RcInfo *pRcInfo,
-    FileReport *pReport)
+// Reads a settings file from `reader` into the record.
+int ReadSettings(qz::LineReader &reader, const char *pszName,
+    RcInfo *pRcInfo, FileReport *pReport)
 {
 	StartReport(pReport);
-	qz::UniqueFd fd = OpenForReading(pszPath);
-	if (!fd.IsOpen())
-		return ReportError(ERR_OPEN_FILE, pszPath);
-	qz::LineReader reader(fd.Get());
 	char szLine[QZ_LINE_SIZE];
 	bool bHeaderSeen = false;
 	int nResult = 0;
@@ -300,12 +276,83 @@ int LoadRcFileReport(const char *pszPath, RcInfo *pRcInfo,
 			    pReport), szLine);
 		}
 	}
-	fd.Close();
 	// A read error means the settings were only partly taken in; writing
 	// them back would lose the rest, so it fails like a missing file.
 	if (nRead < 0)
-		return ReportError(ERR_OPEN_FILE, pszPath);
+		return ReportError(ERR_OPEN_FILE, pszName);
 	return ReportError(nResult, nullptr);
+}
+
+using Reading = int (*)(qz::LineReader &, const char *, RcInfo *,
+    FileReport *);
+
+// Feeds a source to one of the readers above.
+int ReadSource(const DataSource *pSource, Reading pRead, RcInfo *pRcInfo,
+    FileReport *pReport)
+{
+	FileReport unused{};
+	if (pReport == nullptr)
+		pReport = &unused;
+	if (pSource->nFd >= 0) {
+		qz::LineReader reader(pSource->nFd);
+		return pRead(reader, pSource->pszName, pRcInfo, pReport);
+	}
+	qz::LineReader reader(std::string_view(pSource->pchText,
+	    pSource->nTextLength));
+	return pRead(reader, pSource->pszName, pRcInfo, pReport);
+}
+
+// Opens the file at pszPath once and feeds the descriptor to pRead.
+int ReadPath(const char *pszPath, Reading pRead, RcInfo *pRcInfo,
+    FileReport *pReport)
+{
+	// A FIFO, device or socket is not a data file: refused before any
+	// open; nor is another user's link.
+	qz::UniqueFd fd = qz::OpenDataFile(pszPath, O_RDONLY);
+	if (!fd.IsOpen()) {
+		StartReport(pReport);
+		return ReportError(ERR_OPEN_FILE, pszPath);
+	}
+	const DataSource source{fd.Get(), nullptr, 0, pszPath};
+	return ReadSource(&source, pRead, pRcInfo, pReport);
+}
+
+} // namespace
+
+int LoadFuncFile(const char *pszPath, RcInfo *pRcInfo)
+{
+	FileReport report{};
+	return ReadPath(pszPath, ReadCapabilities, pRcInfo, &report);
+}
+
+int LoadFuncFileReport(const char *pszPath, RcInfo *pRcInfo,
+    FileReport *pReport)
+{
+	return ReadPath(pszPath, ReadCapabilities, pRcInfo, pReport);
+}
+
+int LoadFuncSource(const DataSource *pSource, RcInfo *pRcInfo,
+    FileReport *pReport)
+{
+	return ReadSource(pSource, ReadCapabilities, pRcInfo, pReport);
+}
+
+int LoadRcFile(const char *pszPath, RcInfo *pRcInfo)
+{
+	FileReport report{};
+	return ReadPath(pszPath, ReadSettings, pRcInfo, &report);
+}
+
+int LoadRcFileReport(const char *pszPath, RcInfo *pRcInfo,
+    FileReport *pReport)
+{
+	return ReadPath(pszPath, ReadSettings, pRcInfo, pReport);
+}
+
+int LoadRcSource(const DataSource *pSource, RcInfo *pRcInfo,
+    FileReport *pReport)
+{
+	return ReadSource(pSource, ReadSettings, pRcInfo, pReport);
 }
 
 int WriteParamLine(char *pszBuf, int nSize, int nRow, const RcInfo *pRcInfo)

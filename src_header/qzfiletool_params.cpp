@@ -1,5 +1,5 @@
-// Row classification, lookups by key and option, and the operations that
-// change one setting.
+// Row kinds, lookups by key and option, and the operations that change
+// one setting.
 #include "qzfiletool.h"
 #include "store_assert.h"
 #include "store_rows.h"
@@ -10,28 +10,12 @@
 
 using qz::View;
 
-int qz::FindChoice(const ParamInfo &param, std::string_view value)
-{
-	for (int i = 0; i < param.nItemCount; ++i) {
-		if (qz::Equals(param.ppszValue[i], value))
-			return i;
-	}
-	return -1;
-}
-
-std::string_view qz::SelectedWord(const ParamInfo &param)
-{
-	if (param.nIndex < 0 || param.nIndex >= param.nItemCount)
-		return {};
-	return View(param.ppszValue[param.nIndex]);
-}
-
 int GetParamType(int nRow, const RcInfo *pRcInfo)
 {
 	qz::Require(pRcInfo != nullptr, "pRcInfo != NULL", __func__);
 	if (nRow < 0 || nRow >= pRcInfo->nParamCount || nRow > qz::kLastRow)
 		return PARAM_TYPE_NONE;
-	if (qz::IsNumberRow(nRow))
+	if (qz::IsRangePosition(nRow))
 		return PARAM_TYPE_RANGE;
 	if (nRow == qz::kRowSkipBlank)
 		return PARAM_TYPE_NONE;

@@ -150,7 +150,7 @@ constexpr bool RowNumbersMatchTheTable()
 {
 	constexpr Table kTable = BuiltinTable();
 	for (int nRow = 0; nRow < QZ_PARAM_COUNT; ++nRow) {
-		if (qz::IsNumberRow(nRow) != (kTable.aRows[nRow].nItemCount == 0))
+		if (qz::IsRangePosition(nRow) != (kTable.aRows[nRow].nItemCount == 0))
 			return false;
 	}
 	return SameText(kTable.aRows[qz::kRowSkipBlank].pszKey, "QZSkipBlank") &&

@@ -17,8 +17,10 @@ constexpr bool IsValidRow(int nRow)
 	return nRow >= 0 && nRow <= kLastRow;
 }
 
-// Rows 4 and 13..18 hold numbers; every other row holds a choice.
-constexpr bool IsNumberRow(int nRow)
+// Rows 4 and 13..18 hold numbers (kind RANGE); every other row holds a
+// choice.  By position in the built-in table, so the store's own code can
+// decide before any record is at hand.
+constexpr bool IsRangePosition(int nRow)
 {
 	return nRow == 4 || (nRow >= 13 && nRow <= 18);
 }

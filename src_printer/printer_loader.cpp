@@ -2,35 +2,58 @@
 #include "printer_loader.h"
 
 #include "failure.h"
-#include "printer_name.h"
+#include "regular_file.h"
 
 #include <cerrno>
+#include <fcntl.h>
 
 namespace qz {
 
-int NamePrinter(std::string_view name, const char *pszSettings,
-    RcInfo *pRcInfo, PrinterFiles *pFiles)
+int BuildPrinterFiles(const char *pszPrinter, const char *pszSettings,
+    PrinterFiles *pFiles)
 {
-	const int nStatus = TakePrinterName(name, pRcInfo);
-	if (nStatus != 0)
-		return nStatus;
-	if (!BuildFuncPath(pRcInfo->szPrinter, pFiles->szFunc) ||
-	    !BuildRcPath(pRcInfo->szPrinter, pFiles->szDefaultRc)) {
+	if (!BuildFuncPath(pszPrinter, pFiles->szFunc) ||
+	    !BuildRcPath(pszPrinter, pFiles->szDefaultRc)) {
 		(void)FailWith("snprintf (printer path)", ENAMETOOLONG);
-		return ReportError(ERR_OPEN_FILE, pRcInfo->szPrinter);
+		return ReportError(ERR_OPEN_FILE, pszPrinter);
 	}
 	pFiles->pszRc = pszSettings != nullptr ? pszSettings :
 	    pFiles->szDefaultRc;
 	return 0;
 }
 
+int NamePrinter(std::string_view name, const char *pszSettings,
+    RcInfo *pRcInfo, PrinterFiles *pFiles)
+{
+	const int nStatus = TakePrinterName(name, pRcInfo);
+	return nStatus != 0 ? nStatus : BuildPrinterFiles(pRcInfo->szPrinter,
+	    pszSettings, pFiles);
+}
+
+int LoadOpenedFile(const char *pszPath, SourceLoader pLoad, RcInfo *pRcInfo,
+    struct stat *pInfo)
+{
+	const UniqueFd fd = OpenDataFile(pszPath, O_RDONLY);
+	if (!fd.IsOpen())
+		return ReportError(ERR_OPEN_FILE, pszPath);
+	if (pInfo != nullptr && ::fstat(fd.Get(), pInfo) != 0) {
+		(void)Fail("fstat");
+		return ReportError(ERR_OPEN_FILE, pszPath);
+	}
+	const DataSource source{fd.Get(), nullptr, 0, pszPath};
+	return pLoad(&source, pRcInfo, nullptr);
+}
+
 int LoadPrinter(std::string_view name, const char *pszSettings,
     RcInfo *pRcInfo, PrinterFiles *pFiles)
 {
-	int nStatus = NamePrinter(name, pszSettings, pRcInfo, pFiles);
+	int nStatus = TakePrinterName(name, pRcInfo);
 	if (nStatus == 0)
-		nStatus = LoadFuncFile(pFiles->szFunc, pRcInfo);
-	return nStatus != 0 ? nStatus : LoadRcFile(pFiles->pszRc, pRcInfo);
+		nStatus = BuildPrinterFiles(pRcInfo->szPrinter, pszSettings, pFiles);
+	if (nStatus == 0)
+		nStatus = LoadOpenedFile(pFiles->szFunc, LoadFuncSource, pRcInfo);
+	return nStatus != 0 ? nStatus : LoadOpenedFile(pFiles->pszRc,
+	    LoadRcSource, pRcInfo);
 }
 
 } // namespace qz

@@ -1,99 +1,47 @@
-// Which settings file a print job reads: the rcname file, the owner and
-// mode of the file it names, and a bounded snapshot of that file for the
-// store.  The rule is stated in queue_settings.h.
+// The job rule stated in queue_settings.h: the rcname file, then the owner,
+// mode, file system and section of the file it names, each checked on the
+// one descriptor that is read.
 #include "queue_settings.h"
 
-#include "durable_file.h"
+#include "bounded_read.h"
 #include "regular_file.h"
 #include "setting_rows.h"
+#include "unique_fd.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <string_view>
-#include <sys/mman.h>
+#include <pwd.h>
+#include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace qz {
 namespace {
 
-// Reads until the end of the file or until pBuffer is full; returns the
-// bytes read, or -1 with the cause recorded.
-ssize_t ReadUpTo(int fd, char *pBuffer, std::size_t nSize)
-{
-	std::size_t nDone = 0;
-	while (nDone < nSize) {
-		const ssize_t n = ::read(fd, pBuffer + nDone, nSize - nDone);
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n < 0)
-			return Fail("read");
-		if (n == 0)
-			break;
-		nDone += static_cast<std::size_t>(n);
-	}
-	return static_cast<ssize_t>(nDone);
-}
-
+// Settles the choice for a reason with the cause just recorded.
 void Unusable(QueueChoice *pChoice, QueueReason reason)
 {
 	pChoice->reason = reason;
 	pChoice->cause = LastFailure();
 }
 
-// Copies at most kQueueSettingsMax bytes of fd into a private in-memory
-// file.  Returns it, or a closed descriptor with *pbTooLarge set when the
-// file holds more, or with the cause recorded.
-UniqueFd Snapshot(int fd, bool *pbTooLarge)
+// Reads the rcname file.  Returns true when it names another file than
+// the printer's own (in szNamed); otherwise the choice is settled.
+bool ReadRcname(const char *pszRcnamePath, QueueChoice *pChoice)
 {
-	*pbTooLarge = false;
-	UniqueFd copy(::memfd_create("qz-queue-settings", MFD_CLOEXEC));
-	if (!copy.IsOpen()) {
-		(void)Fail("memfd_create");
-		return copy;
-	}
-	char aBuffer[8192];
-	std::size_t nTotal = 0;
-	for (;;) {
-		const ssize_t n = ReadUpTo(fd, aBuffer, sizeof aBuffer);
-		if (n < 0 || WriteAll(copy.Get(), std::string_view(aBuffer,
-		    static_cast<std::size_t>(n))) != 0) {
-			ErrnoKeeper keep;
-			copy.Close();
-			return copy;
-		}
-		nTotal += static_cast<std::size_t>(n);
-		if (nTotal > kQueueSettingsMax) {
-			*pbTooLarge = true;
-			copy.Close();
-			return copy;
-		}
-		if (static_cast<std::size_t>(n) < sizeof aBuffer)
-			return copy;
-	}
-}
-
-} // namespace
-
-void ReadRcname(const char *pszRcnamePath, const char *pszOwnSettings,
-    QueueChoice *pChoice)
-{
-	pChoice->szNamed[0] = '\0';
 	// The tool replaces the rcname file by a rename: a link there was
 	// planted, and is not followed.
 	UniqueFd fd = OpenRegularFile(pszRcnamePath, O_RDONLY | O_NOFOLLOW);
 	if (!fd.IsOpen()) {
 		Unusable(pChoice, errno == ENOENT ? QueueReason::kNoRcname :
 		    QueueReason::kRcnameUnusable);
-		return;
+		return false;
 	}
 	char szText[kPathSize];
 	const ssize_t n = ReadUpTo(fd.Get(), szText, sizeof szText);
 	if (n < 0) {
 		Unusable(pChoice, QueueReason::kRcnameUnusable);
-		return;
+		return false;
 	}
 	const std::size_t nText = static_cast<std::size_t>(n);
 	// One absolute path, as a setting run writes it: anything else (text
@@ -102,77 +50,115 @@ void ReadRcname(const char *pszRcnamePath, const char *pszOwnSettings,
 	    std::memchr(szText, '\0', nText) != nullptr) {
 		(void)FailWith(kCallNotAPath, EINVAL);
 		Unusable(pChoice, QueueReason::kRcnameUnusable);
-		return;
+		return false;
 	}
 	std::memcpy(pChoice->szNamed, szText, nText);
 	pChoice->szNamed[nText] = '\0';
-	pChoice->reason = std::strcmp(pChoice->szNamed, pszOwnSettings) == 0 ?
-	    QueueReason::kNamesOwn : QueueReason::kNoUser;
+	if (std::strcmp(pChoice->szNamed, pChoice->szOwn) != 0)
+		return true;
+	pChoice->reason = QueueReason::kNamesOwn;
+	return false;
 }
 
-void CheckNamedFile(const JobUser &user, QueueChoice *pChoice)
+// Opens the named file once and judges it, for the jobs of nUid when
+// bForUid and otherwise for its owner's, on that descriptor.
+// Returns it when the job may read it; otherwise the choice is settled.
+UniqueFd OpenNamedFile(bool bForUid, uid_t nUid, QueueChoice *pChoice)
 {
-	if (user.kind == JobUser::kUnknown) {
-		pChoice->reason = QueueReason::kNoUser;
-		return;
-	}
 	// A setting run replaces the settings file by a rename, so a link at
 	// its path was put there by hand: not followed.
-	UniqueFd fd = OpenRegularFile(pChoice->szNamed, O_RDONLY | O_NOFOLLOW);
-	if (!fd.IsOpen()) {
-		Unusable(pChoice, QueueReason::kCannotOpen);
-		return;
-	}
+	UniqueFd fd = OpenUserFile(pChoice->szNamed, O_RDONLY | O_NOFOLLOW);
 	struct stat info;
-	if (::fstat(fd.Get(), &info) != 0) {
-		(void)Fail("fstat");
+	if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0) {
+		if (fd.IsOpen())
+			(void)Fail("fstat");
 		Unusable(pChoice, QueueReason::kCannotOpen);
-		return;
+		return UniqueFd();
+	}
+	// The printer's own file by another spelling is still its own.
+	struct stat own;
+	if (::stat(pChoice->szOwn, &own) == 0 && own.st_dev == info.st_dev &&
+	    own.st_ino == info.st_ino) {
+		pChoice->reason = QueueReason::kNamesOwn;
+		return UniqueFd();
 	}
 	pChoice->bOwnerKnown = true;
 	pChoice->nOwner = info.st_uid;
-	if (user.kind == JobUser::kUid && info.st_uid != user.nUid) {
+	if (bForUid && info.st_uid != nUid) {
 		pChoice->reason = QueueReason::kOtherOwner;
-		return;
-	}
-	if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+	} else if (!bForUid && ::getpwuid(info.st_uid) == nullptr) {
+		// Its owner is no user: no job is ever that user's.
+		pChoice->bNoSuchUser = true;
+		pChoice->reason = QueueReason::kNoUser;
+	} else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
 		pChoice->reason = QueueReason::kWritable;
+	} else {
+		return fd;
+	}
+	return UniqueFd();
+}
+
+// Reads the judged file through the store over a copy of the printer's
+// record; settles the choice.
+void ReadNamedFile(const RcInfo &own, int fd, QueueChoice *pChoice)
+{
+	std::string text;
+	if (ReadBounded(fd, kQueueSettingsMax, &text) != 0) {
+		Unusable(pChoice, LastFailure().pszCall == kCallTooLarge ?
+		    QueueReason::kTooLarge : QueueReason::kCannotOpen);
 		return;
 	}
-	bool bTooLarge = false;
-	pChoice->snapshot = Snapshot(fd.Get(), &bTooLarge);
-	if (bTooLarge)
-		pChoice->reason = QueueReason::kTooLarge;
-	else if (!pChoice->snapshot.IsOpen())
-		Unusable(pChoice, QueueReason::kCannotOpen);
+	RcInfo &record = pChoice->record;
+	record = own;
+	for (int nRow = 0; nRow < QZ_PARAM_COUNT; ++nRow) {
+		pChoice->aRows[nRow] = own.pParams[nRow];
+		if (!IsNumberRow(nRow, &own))
+			pChoice->aRows[nRow].nIndex = -1;
+	}
+	record.pParams = pChoice->aRows;
+	record.nParamCount = QZ_PARAM_COUNT;
+	record.szSection[0] = '\0';
+	const DataSource source{-1, text.data(), text.size(), pChoice->szNamed};
+	const int nStatus = LoadRcSource(&source, &record, nullptr);
+	std::memcpy(pChoice->szSection, record.szSection, QZ_NAME_SIZE);
+	if (nStatus != 0)
+		Unusable(pChoice, nStatus == ERR_RC_PRINTER ?
+		    QueueReason::kNotSettings : QueueReason::kCannotOpen);
+	else if (std::strcmp(record.szSection, own.szPrinter) != 0)
+		pChoice->reason = QueueReason::kOtherPrinter;
 	else
 		pChoice->reason = QueueReason::kUserFile;
 }
 
-int LoadQueueSettings(const RcInfo &own, ParamInfo (&aRows)[QZ_PARAM_COUNT],
-    RcInfo *pRecord, QueueChoice *pChoice)
+} // namespace
+
+void ChooseQueueSettings(const RcInfo &own, const JobUser &user,
+    QueueChoice *pChoice)
 {
-	*pRecord = own;
-	for (int nRow = 0; nRow < QZ_PARAM_COUNT; ++nRow) {
-		aRows[nRow] = own.pParams[nRow];
-		if (!IsNumberRow(nRow, &own))
-			aRows[nRow].nIndex = -1;
+	char szRcname[kPathSize];
+	if (!BuildRcPath(own.szPrinter, pChoice->szOwn) ||
+	    !BuildRcnamePath(own.szPrinter, szRcname)) {
+		(void)FailWith("open", ENAMETOOLONG);
+		Unusable(pChoice, QueueReason::kRcnameUnusable);
+		return;
 	}
-	pRecord->pParams = aRows;
-	pRecord->nParamCount = QZ_PARAM_COUNT;
-	pRecord->szSection[0] = '\0';
-	// The store reads paths: the snapshot has one as long as it is open.
-	char szPath[32];
-	std::snprintf(szPath, sizeof szPath, "/proc/self/fd/%d",
-	    pChoice->snapshot.Get());
-	const int nStatus = LoadRcFile(szPath, pRecord);
-	pChoice->snapshot.Close();
-	if (nStatus != 0) {
-		pChoice->reason = nStatus == ERR_RC_PRINTER ?
-		    QueueReason::kNotSettings : QueueReason::kCannotOpen;
-		pChoice->cause = LastFailure();
+	if (!ReadRcname(szRcname, pChoice))
+		return;
+	uid_t nUid = 0;
+	if (user.kind == JobUser::kNamed) {
+		const struct passwd *pUser = ::getpwnam(user.pszName);
+		pChoice->bNoSuchUser = pUser == nullptr;
+		if (pUser != nullptr)
+			nUid = pUser->pw_uid;
 	}
-	return nStatus;
+	if (user.kind == JobUser::kUnknown || pChoice->bNoSuchUser) {
+		pChoice->reason = QueueReason::kNoUser;
+		return;
+	}
+	const UniqueFd fd = OpenNamedFile(user.kind == JobUser::kNamed, nUid,
+	    pChoice);
+	if (fd.IsOpen())
+		ReadNamedFile(own, fd.Get(), pChoice);
 }
 
 } // namespace qz

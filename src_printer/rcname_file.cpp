@@ -7,7 +7,10 @@
 // world-writable folder, so nothing planted there is followed: the rename
 // replaces a planted link itself.  Only where the folder's sticky bit keeps
 // us from replacing another user's rcname file is that file rewritten in
-// place, under a lock, and only when it is a plain file with no other name.
+// place, under a lock, and only when it is a plain file with no other name:
+// in an order that leaves, at every instant and after a kill or a crash,
+// the old path, the new one, or text no reader takes for a path (see
+// RewriteInPlace()).
 #include "rcname_file.h"
 
 #include "durable_file.h"
@@ -58,8 +61,42 @@ bool AbsolutePath(const char *pszPath, char (&szOut)[PATH_MAX + 1])
 	return true;
 }
 
-// Writes the whole text over the start of the file, then cuts it to that
-// length, holding the file's lock: concurrent writers never splice it.
+// pwrite() of all of `bytes` at nOffset; 0, or -1 with the failure
+// recorded.
+int WriteAt(int fd, std::string_view bytes, off_t nOffset)
+{
+	while (!bytes.empty()) {
+		const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), nOffset);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n < 0)
+			return Fail("pwrite");
+		if (n == 0)
+			return FailWith("pwrite", EIO);
+		bytes.remove_prefix(static_cast<std::size_t>(n));
+		nOffset += n;
+	}
+	return 0;
+}
+
+int SyncData(int fd)
+{
+	return ::fdatasync(fd) == 0 ? 0 : Fail("fdatasync");
+}
+
+// Rewrites the file in place, holding its lock, so that every state it
+// passes through, and every state a power loss can leave, is the old path,
+// the new one, or text that starts with a NUL byte, which readers refuse
+// (queue_settings.h: one absolute path, no NUL), as they refuse a missing
+// file:
+//   1. a NUL over the leading "/": the old path is gone; synced before the
+//      size changes, since a crash must not keep a shorter size without it
+//      (the old path cut short would name another file);
+//   2. the new length, then the new text after its first byte, synced: a
+//      NUL still leads;
+//   3. the leading "/", one byte, which lands whole or not at all; synced.
+// A kill or an error after step 1 leaves a file every job treats as
+// absent, which the next setting run rewrites.
 int RewriteInPlace(const char *pszRcnamePath, std::string_view text,
     unsigned nWait)
 {
@@ -73,11 +110,19 @@ int RewriteInPlace(const char *pszRcnamePath, std::string_view text,
 		return FailWith("fstat (a file with other names)", EPERM);
 	if (LockWithin(fd.Get(), &nWait) != 0)
 		return -1;
-	// A new descriptor writes from the start.
-	if (WriteAll(fd.Get(), text) != 0)
+	// The text is an absolute path: it has its leading "/".  (No substr():
+	// its range check would pull exception support into the tool.)
+	const std::string_view lead(text.data(), 1);
+	const std::string_view rest(text.data() + 1, text.size() - 1);
+	if (WriteAt(fd.Get(), std::string_view("\0", 1), 0) != 0 ||
+	    SyncData(fd.Get()) != 0)
 		return -1;
 	if (::ftruncate(fd.Get(), static_cast<off_t>(text.size())) != 0)
 		return Fail("ftruncate");
+	if (WriteAt(fd.Get(), rest, 1) != 0 || SyncData(fd.Get()) != 0)
+		return -1;
+	if (WriteAt(fd.Get(), lead, 0) != 0 || SyncData(fd.Get()) != 0)
+		return -1;
 	(void)::fchmod(fd.Get(), kRcnameMode);
 	return 0;
 }

@@ -41,57 +41,81 @@ int SettingsUpdate::Failed(const char *pszPath)
 	return ERR_OPEN_FILE;
 }
 
-int SettingsUpdate::Begin(std::string_view name, const char *pszSettings,
+int SettingsUpdate::Name(std::string_view name, const char *pszSettings,
     RcInfo *pRcInfo)
 {
 	pRcInfo_ = pRcInfo;
-	int nStatus = NamePrinter(name, pszSettings, pRcInfo, &files_);
-	if (nStatus == 0)
-		nStatus = LoadFuncFile(files_.szFunc, pRcInfo);
+	const int nStatus = TakePrinterName(name, pRcInfo);
+	return nStatus != 0 ? nStatus : BuildPrinterFiles(pRcInfo->szPrinter,
+	    pszSettings, &files_);
+}
+
+// Holding the lock, a backup beside the settings file is what a killed
+// writer left: it goes now, whether or not this update writes.
+void SettingsUpdate::RemoveStaleBackup()
+{
+	if (!BuildBackupPath(files_.pszRc, szBackup_)) {
+		szBackup_[0] = '\0';
+		return;
+	}
+	ErrnoKeeper keep;
+	(void)::unlink(szBackup_);
+}
+
+int SettingsUpdate::Begin()
+{
+	const int nStatus = LoadOpenedFile(files_.szFunc, LoadFuncSource,
+	    pRcInfo_);
 	if (nStatus != 0)
 		return nStatus;
-	if (lock_.Acquire(files_.pszRc) != 0) {
-		(void)Failed(files_.pszRc);
-		return ReportError(ERR_OPEN_FILE, files_.pszRc);
-	}
+	if (lock_.Acquire(files_.pszRc) != 0)
+		return Failed(files_.pszRc);
 	// Holding the lock, no other writer's temporary file can be alive.
 	RemoveStaleTemporaries(files_.pszRc, 0);
-	return LoadRcFile(files_.pszRc, pRcInfo);
+	RemoveStaleBackup();
+	return LoadOpenedFile(files_.pszRc, LoadRcSource, pRcInfo_, &read_);
 }
 
 int SettingsUpdate::WriteRcname()
 {
+	bRcnameMissed_ = false;
 	if (!BuildRcnamePath(pRcInfo_->szPrinter, szRcname_)) {
 		(void)FailWith("snprintf (rcname path)", ENAMETOOLONG);
-		return Failed(pRcInfo_->szPrinter);
+		(void)Failed(pRcInfo_->szPrinter);
+	} else {
+		// Other runs may be writing it for other settings files: only
+		// what is older than any run lasts is stale.
+		RemoveStaleTemporaries(szRcname_, kRcnameStaleSeconds);
+		// Naming the printer's own file must not wait on whoever holds a
+		// lock on the rcname file: that update goes on anyway.
+		const unsigned nWait = UsesOwnSettings() ? 0 : kRcnameWaitSeconds;
+		if (WriteRcnameFile(szRcname_, files_.pszRc, nWait) == 0)
+			return 0;
+		(void)Failed(szRcname_);
 	}
-	// Other runs may be writing it for other settings files: only what is
-	// older than any run lasts is stale.
-	RemoveStaleTemporaries(szRcname_, kRcnameStaleSeconds);
-	// Naming the printer's own file must not wait on whoever holds a lock
-	// on the rcname file: that run sets its options anyway.
-	const unsigned nWait = UsesOwnSettings() ? 0 : kRcnameWaitSeconds;
-	return WriteRcnameFile(szRcname_, files_.pszRc, nWait) == 0 ? 0 :
-	    Failed(szRcname_);
+	if (!UsesOwnSettings())
+		return ERR_OPEN_FILE;
+	bRcnameMissed_ = true;
+	return 0;
 }
 
-// The second name; a backup a killed run left behind goes first.
-int SettingsUpdate::Backup(bool *pbLinked, int *pnSlot)
+// The second name, registered for removal before it exists.
+int SettingsUpdate::Backup(bool *pbLinked, CleanupSlot *pSlot)
 {
-	if (!BuildBackupPath(files_.pszRc, szBackup_)) {
+	if (szBackup_[0] == '\0') {
 		(void)FailWith("link", ENAMETOOLONG);
 		return Failed(files_.pszRc);
 	}
-	(void)::unlink(szBackup_);
 	TerminationBlock block;
+	(void)pSlot->Hold(szBackup_);
 	*pbLinked = ::link(files_.pszRc, szBackup_) == 0;
 	if (*pbLinked)
-		*pnSlot = RemoveOnSignal(szBackup_);
-	else if (!LinksUnavailable(errno)) {
-		(void)Fail("link");
-		return Failed(szBackup_);
-	}
-	return 0;
+		return 0;
+	pSlot->Forget();
+	if (LinksUnavailable(errno))
+		return 0;
+	(void)Fail("link");
+	return Failed(szBackup_);
 }
 
 int SettingsUpdate::Commit()
@@ -104,20 +128,19 @@ int SettingsUpdate::Commit()
 		return Failed(files_.pszRc);
 	}
 	bool bLinked = false;
-	int nSlot = -1;
-	int nStatus = Backup(&bLinked, &nSlot);
+	CleanupSlot backup;
+	int nStatus = Backup(&bLinked, &backup);
 	if (nStatus != 0)
 		return nStatus;
-	FileAccess fresh;
-	fresh.nMode = QZ_SETTINGS_MODE;
-	if (ReplaceKeepingAccess(files_.pszRc, std::string_view(szText,
-	    static_cast<std::size_t>(nLength)), fresh) != 0)
+	// The access of the file that was read, not of whatever the path
+	// names by now.
+	if (ReplaceFileDurably(files_.pszRc, std::string_view(szText,
+	    static_cast<std::size_t>(nLength)), KeptAccess(read_)) != 0)
 		nStatus = Failed(files_.pszRc);
 	if (bLinked) {
 		ErrnoKeeper keep;
 		(void)::unlink(szBackup_);
 	}
-	KeepOnSignal(nSlot);
 	return nStatus;
 }
 

@@ -1,5 +1,5 @@
 // Putting files in place: creating without ever replacing.
-#include "durable_file.h"
+#include "durable_create.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>

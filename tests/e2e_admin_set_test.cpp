@@ -178,13 +178,13 @@ TEST_F(AdminSetTest, ShowJsonIsValidUtf8WhateverTheBytes)
 TEST_F(AdminSetTest, ShowSaysWhatTheQueueReads)
 {
 	const std::string other = scratch_ / "other.rc";
-	WriteFile(other, DefaultSettings("Elsewhere"));
+	WriteFile(other, DefaultSettings(Name()));
 	ASSERT_EQ(Run({"-rcfile", other, "-md", "Thin"}).nStatus, 0);
 	const RunResult shown = Admin({"show", Name()});
 	ASSERT_EQ(shown.nStatus, 0) << shown.err;
 	// Only that user's jobs read it; every other job reads the printer's own.
-	EXPECT_NE(shown.out.find("Queue reads: " + RcPath() + "\n"),
-	    std::string::npos) << shown.out;
+	EXPECT_NE(shown.out.find("Queue reads: " + RcPath() + " for every job "
+	    "but "), std::string::npos) << shown.out;
 	EXPECT_NE(shown.out.find("'s jobs read " + other + ", not the printer's "
 	    "own settings file\n"), std::string::npos) << shown.out;
 
@@ -236,9 +236,9 @@ TEST_F(AdminSetTest, AddRefusesWhatIsNotAPrinterFile)
 		{"a folder", scratch_.Path(), scratch_ / "rc", 1,
 		    "qzprintconf-admin: cannot read " + scratch_.Path() +
 		    ": not a regular file\n"},
-		{"claims size 0, holds megabytes", "/proc/kallsyms", scratch_ / "rc", 1,
-		    "qzprintconf-admin: cannot read /proc/kallsyms: larger than "
-		    "1024 KiB\n"},
+		{"on a pseudo file system", "/proc/kallsyms", scratch_ / "rc", 1,
+		    "qzprintconf-admin: cannot read /proc/kallsyms: not a stored "
+		    "file (it lies on a pseudo file system)\n"},
 	};
 	for (const Case &c : kCases) {
 		const RunResult result = Admin({"add", fresh_, c.func, c.rc});
@@ -313,6 +313,9 @@ TEST_F(AdminSetTest, AFailedWriteSaysWhichFileAndWhy)
 		{"backup", RcPath() + ".old", "MediaType=Thin", 1,
 		    "qzprintconf-admin: cannot set options: " + RcPath() +
 		    ".old: File exists\n", "Thick"},
+		{"lock file", RcPath() + ".qzlock", "MediaType=Thin", 1,
+		    "qzprintconf-admin: cannot set options: cannot lock " + RcPath() +
+		    ".qzlock: not a regular file\n", "Thick"},
 	};
 	for (const Case &c : kCases) {
 		MakeDirs(c.blocked + "/keep");
@@ -322,6 +325,41 @@ TEST_F(AdminSetTest, AFailedWriteSaysWhichFileAndWhy)
 		EXPECT_NE(ReadFile(RcPath()).find(std::string("\nMediaType=") +
 		    c.pszMedia + "\n"), std::string::npos) << c.pszName;
 		RemoveTree(c.blocked);
+	}
+}
+
+} // namespace
+} // namespace qztest
+
+namespace qztest {
+namespace {
+
+// A backup that a killed run left beside the settings file goes with the
+// next run that takes the lock, whether or not it writes; a check takes no
+// lock and leaves it.
+TEST_F(AdminSetTest, ARunThatWritesNothingRemovesAStaleBackup)
+{
+	struct Case {
+		const char *pszName;
+		bool bAdmin;
+		std::vector<std::string> args;
+		int nStatus;
+		bool bRemoved;
+	};
+	const Case kCases[] = {
+		{"set, no change", true, {"set", Name(), "MediaType=Plain"}, 0, true},
+		{"the tool, a refused pair", false, {"-md", "Bogus"}, 2, true},
+		{"set --check", true, {"set", Name(), "--check", "MediaType=Thick"}, 0,
+		    false},
+	};
+	const std::string backup = RcPath() + ".old";
+	const std::string before = ReadFile(RcPath());
+	for (const Case &c : kCases) {
+		WriteFile(backup, before);
+		const RunResult result = c.bAdmin ? Admin(c.args) : Run(c.args);
+		EXPECT_EQ(result.nStatus, c.nStatus) << c.pszName << ": " << result.err;
+		EXPECT_EQ(Exists(backup), !c.bRemoved) << c.pszName;
+		EXPECT_EQ(ReadFile(RcPath()), before) << c.pszName;
 	}
 }
 

@@ -121,10 +121,10 @@ protected:
 TEST_F(JobTest, TheRcnameFileCountsOnlyForTheOwnerOfWhatItNames)
 {
 	const Values kMine{{"MediaType", "Label"}, {"Copies", "9"}};
-	const std::string mine = MyFile("mine.rc", SettingsText("Mine", kMine));
-	const std::string open = MyFile("open.rc", SettingsText("Open", kMine));
+	const std::string mine = MyFile("mine.rc", SettingsText(Name(), kMine));
+	const std::string open = MyFile("open.rc", SettingsText(Name(), kMine));
 	::chmod(open.c_str(), 0666);
-	const std::string group = MyFile("group.rc", SettingsText("Grp", kMine));
+	const std::string group = MyFile("group.rc", SettingsText(Name(), kMine));
 	::chmod(group.c_str(), 0664);
 	const std::string link = scratch_ / "link.rc";
 	ASSERT_EQ(::symlink(mine.c_str(), link.c_str()), 0);
@@ -170,10 +170,10 @@ TEST_F(JobTest, TheRcnameFileCountsOnlyForTheOwnerOfWhatItNames)
 		{"a link", Names(link), {"--user", me_}, "cannot_open", own},
 		{"a missing file", Names(scratch_ / "none"), {"--user", me_},
 		    "cannot_open", own},
-		// Regular, the reader's own, reports size 0, and reading it goes on
-		// for gigabytes.
-		{"size 0, never ends", Names("/proc/self/pagemap"), {"--user", me_},
-		    "too_large", own},
+		// Regular, the reader's own, reports size 0 and never ends; and it
+		// is the kernel's, not a stored file: it counts as absent.
+		{"a file of /proc", Names("/proc/self/pagemap"), {"--user", me_},
+		    "cannot_open", own},
 		{"a terabyte of nothing", Names(sparse), {"--user", me_}, "too_large",
 		    own},
 		{"text starting with -", Names("-M5;system('touch " + (scratch_ /
@@ -218,7 +218,7 @@ TEST_F(JobTest, TheRcnameFileCountsOnlyForTheOwnerOfWhatItNames)
 // queue's log; another user's choice is none of this job's business.
 TEST_F(JobTest, ARefusedFileOfTheJobsUserIsSaid)
 {
-	const std::string open = MyFile("open.rc", SettingsText("Open", {}));
+	const std::string open = MyFile("open.rc", SettingsText(Name(), {}));
 	::chmod(open.c_str(), 0666);
 	WriteFile(RcnamePath(), open);
 	const RunResult mine = Job({"--user", me_});
@@ -236,7 +236,7 @@ TEST_F(JobTest, ForbiddenValuesFallBackOrAreLeftOut)
 {
 	WriteFile(RcPath(), SettingsText(Name(), {{"MediaType", "Glossy"},
 	    {"PageSize", "Letter"}}));
-	const std::string hostile = MyFile("hostile.rc", SettingsText("H", {
+	const std::string hostile = MyFile("hostile.rc", SettingsText(Name(), {
 	    {"MediaType", "Thicker"},      // a value word, not permitted
 	    {"PageSize", "\x1b%-12345X"},  // not a value word
 	    {"Copies", "32767"},           // outside 1..999
@@ -333,7 +333,7 @@ TEST_F(JobTest, TheJobsOwnOptions)
 // against the capability file like every other value.
 TEST_F(JobTest, JobOptionsGoOverTheUsersFile)
 {
-	const std::string mine = MyFile("mine.rc", SettingsText("Mine",
+	const std::string mine = MyFile("mine.rc", SettingsText(Name(),
 	    {{"MediaType", "Label"}, {"Copies", "9"}, {"PageSize", "Legal"}}));
 	WriteFile(RcnamePath(), mine);
 	const RunResult result = Job({"--user", me_, "--options",
@@ -393,12 +393,13 @@ TEST_F(JobTest, ItsMisuseAndTheFilesItCannotDoWithout)
 // file the rcname file names.
 TEST_F(JobTest, ShowSaysWhoseJobsReadWhat)
 {
-	const std::string mine = MyFile("mine.rc", SettingsText("Mine", {}));
+	const std::string mine = MyFile("mine.rc", SettingsText(Name(), {}));
 	WriteFile(RcnamePath(), mine);
 	const RunResult shown = Admin({"show", Name()});
 	ASSERT_EQ(shown.nStatus, 0) << shown.err;
 	for (const std::string &line : {
-		 "Queue reads: " + RcPath() + "\n",
+		 "Queue reads: " + RcPath() + " for every job but " + me_ +
+		 "'s, which read " + mine + "\n",
 		 "Rcname file: names " + mine + ", owned by " + me_ + ": only " +
 		 me_ + "'s jobs read it\n",
 		 "Warning: " + me_ + "'s jobs read " + mine + ", not the printer's "

@@ -25,6 +25,13 @@ std::vector<std::string> Pieces(const std::string &content)
 	while ((nResult = reader.NextPiece(&piece)) == 1)
 		pieces.emplace_back(piece);
 	EXPECT_EQ(nResult, 0);
+	// The same bytes handed over as text are cut the same way.
+	qz::LineReader text(content);
+	std::vector<std::string> fromText;
+	while ((nResult = text.NextPiece(&piece)) == 1)
+		fromText.emplace_back(piece);
+	EXPECT_EQ(nResult, 0);
+	EXPECT_EQ(fromText, pieces);
 	return pieces;
 }
 

@@ -15,9 +15,8 @@ namespace qzadmin {
 
 int ReadInputFile(const std::string &path, std::string *pText)
 {
-	const qz::UniqueFd fd = qz::OpenDataFile(path.c_str(), O_RDONLY);
-	if (fd.IsOpen() && qz::RefusePseudoFile(fd.Get()) == 0 &&
-	    qz::ReadBounded(fd.Get(), kDataFileMax, pText) == 0)
+	const qz::UniqueFd fd = qz::OpenUserFile(path.c_str(), O_RDONLY);
+	if (fd.IsOpen() && qz::ReadBounded(fd.Get(), kDataFileMax, pText) == 0)
 		return 0;
 	if (qz::LastFailure().nErrno == EFBIG)
 		return Fail(1, "cannot read " + Escaped(path) + ": larger than " +

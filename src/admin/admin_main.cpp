@@ -245,7 +245,12 @@ int Run(const Subcommand &command, int nWords, char **ppszWords)
 		    Quoted(in.args[0]));
 	if (command.bExisting && (nStatus = RequirePrinter(in.args[0])) != 0)
 		return nStatus;
-	if (!FindInstall(&in.install))
+	// Only what makes or names instances needs to know where this command
+	// is installed, which takes /proc: the rest works without it (a print
+	// job in a chroot, an image build).
+	const bool bInstances = command.name == "list" || command.name == "add" ||
+	    command.name == "remove";
+	if (bInstances && !FindInstall(&in.install))
 		return FailOn(1, "cannot find where it is installed: cannot read",
 		    kSelf);
 	nStatus = command.pRun(in);

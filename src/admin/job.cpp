@@ -151,6 +151,7 @@ void SaySource(const JobSource &source)
 	const bool bOwnFileRefused = reason == QueueReason::kWritable ||
 	    reason == QueueReason::kTooLarge ||
 	    reason == QueueReason::kNotSettings ||
+	    reason == QueueReason::kOtherPrinter ||
 	    (reason == QueueReason::kCannotOpen && source.choice.bOwnerKnown);
 	if (bOwnFileRefused)
 		std::fprintf(stderr, "qzprintconf-admin: job: using the printer's "
@@ -239,13 +240,9 @@ int PrintJob(const std::string &name, const JobFlags &flags)
 		return nStatus;
 	Job job;
 	job.ownSettings = files.szDefaultRc;
-	ChooseJobSource(name, files.szDefaultRc, flags.user, &job.source);
-	ParamInfo aRows[QZ_PARAM_COUNT];
-	RcInfo chosen;
-	const bool bChosen = job.source.choice.UsesNamedFile() &&
-	    qz::LoadQueueSettings(g_RcInfo, aRows, &chosen,
-		&job.source.choice) == 0;
-	TakeSettings(bChosen ? &chosen : nullptr, &job);
+	ChooseJobSource(g_RcInfo, flags.user, &job.source);
+	const qz::QueueChoice &choice = job.source.choice;
+	TakeSettings(choice.UsesNamedFile() ? &choice.record : nullptr, &job);
 	TakeJobOptions(flags.options, &job);
 	SaySource(job.source);
 	SayLeftOut(job);

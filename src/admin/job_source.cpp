@@ -1,7 +1,6 @@
 // Which settings file a printer's jobs read, with user names and in words.
 #include "job_source.h"
 
-#include "printer_paths.h"
 #include "quoting.h"
 
 #include <cerrno>
@@ -9,19 +8,6 @@
 
 namespace qzadmin {
 namespace {
-
-void ReadPrinterRcname(const std::string &name, const char *pszOwnSettings,
-    qz::QueueChoice *pChoice)
-{
-	char szRcname[qz::kPathSize];
-	if (!qz::BuildRcnamePath(name.c_str(), szRcname)) {
-		(void)qz::FailWith("open", ENAMETOOLONG);
-		pChoice->reason = qz::QueueReason::kRcnameUnusable;
-		pChoice->cause = qz::LastFailure();
-		return;
-	}
-	qz::ReadRcname(szRcname, pszOwnSettings, pChoice);
-}
 
 // Why a file could not be used, for people.
 std::string CauseText(const qz::Failure &cause)
@@ -35,31 +21,22 @@ std::string CauseText(const qz::Failure &cause)
 
 } // namespace
 
-void ChooseJobSource(const std::string &name, const char *pszOwnSettings,
-    const std::string &user, JobSource *pSource)
-{
-	pSource->user = user;
-	qz::QueueChoice &choice = pSource->choice;
-	ReadPrinterRcname(name, pszOwnSettings, &choice);
-	if (choice.reason != qz::QueueReason::kNoUser)
-		return;
-	qz::JobUser jobUser;
-	if (!user.empty()) {
-		const struct passwd *pUser = ::getpwnam(user.c_str());
-		pSource->bNoSuchUser = pUser == nullptr;
-		if (pUser != nullptr)
-			jobUser = {qz::JobUser::kUid, pUser->pw_uid};
-	}
-	qz::CheckNamedFile(jobUser, &choice);
-}
-
-void ChooseForNamedOwner(const std::string &name, const char *pszOwnSettings,
+void ChooseJobSource(const RcInfo &own, const std::string &user,
     JobSource *pSource)
 {
+	pSource->user = user;
+	pSource->printer = own.szPrinter;
+	qz::JobUser jobUser;
+	if (!user.empty())
+		jobUser = {qz::JobUser::kNamed, pSource->user.c_str()};
+	qz::ChooseQueueSettings(own, jobUser, &pSource->choice);
+}
+
+void ChooseForNamedOwner(const RcInfo &own, JobSource *pSource)
+{
 	qz::QueueChoice &choice = pSource->choice;
-	ReadPrinterRcname(name, pszOwnSettings, &choice);
-	if (choice.reason == qz::QueueReason::kNoUser)
-		qz::CheckNamedFile({qz::JobUser::kFileOwner, 0}, &choice);
+	pSource->printer = own.szPrinter;
+	qz::ChooseQueueSettings(own, {qz::JobUser::kFileOwner, ""}, &choice);
 	if (choice.bOwnerKnown)
 		pSource->user = UserName(choice.nOwner);
 }
@@ -86,6 +63,8 @@ const char *ReasonCode(qz::QueueReason reason)
 		return "too_large";
 	case QueueReason::kNotSettings:
 		return "not_settings";
+	case QueueReason::kOtherPrinter:
+		return "other_printer";
 	case QueueReason::kUserFile:
 		return "user_file";
 	}
@@ -108,7 +87,7 @@ std::string ReasonText(const JobSource &source)
 	case QueueReason::kNamesOwn:
 		return "the rcname file names the printer's own settings file";
 	case QueueReason::kNoUser:
-		if (source.bNoSuchUser)
+		if (choice.bNoSuchUser)
 			return named + ", and there is no user " + Quoted(source.user);
 		return named + ", which only its owner's jobs read; the job's user "
 		    "is not given";
@@ -125,6 +104,10 @@ std::string ReasonText(const JobSource &source)
 		    std::to_string(qz::kQueueSettingsMax / 1024) + " KiB)";
 	case QueueReason::kNotSettings:
 		return named + ", which is not a settings file";
+	case QueueReason::kOtherPrinter:
+		return named + ", whose section is [" + Printable(choice.szSection) +
+		    "], not [" + source.printer + "]: it was written for another "
+		    "printer";
 	case QueueReason::kUserFile:
 		return named + ", " + Printable(owner) + "'s own file, which nobody "
 		    "else can write";

@@ -13,20 +13,20 @@ namespace qzadmin {
 
 struct JobSource {
 	qz::QueueChoice choice;
-	std::string user;         // the job's user as given; "" when not given
-	bool bNoSuchUser = false;  // given, but not a user of this host
+	std::string user;  // the job's user as given, or the named file's
+	                   // owner; "" when not known
+	std::string printer;
 };
 
 // Decides which settings file a job of `user` ("" when not known) reads,
-// for the printer `name` whose own settings file is pszOwnSettings.  The
-// user is looked up only when the rcname file names another file.
-void ChooseJobSource(const std::string &name, const char *pszOwnSettings,
-    const std::string &user, JobSource *pSource);
+// for the printer whose record `own` holds (name, capability file and own
+// settings loaded).
+void ChooseJobSource(const RcInfo &own, const std::string &user,
+    JobSource *pSource);
 
 // The same for the jobs of whoever owns the file the rcname file names:
 // whether that user's jobs read it, and if not, why.
-void ChooseForNamedOwner(const std::string &name, const char *pszOwnSettings,
-    JobSource *pSource);
+void ChooseForNamedOwner(const RcInfo &own, JobSource *pSource);
 
 // A word for programs: "no_rcname", "user_file", ...
 const char *ReasonCode(qz::QueueReason reason);

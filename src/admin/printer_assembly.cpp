@@ -4,7 +4,7 @@
 #include "admin_report.h"
 #include "folder_entries.h"
 
-#include "durable_file.h"
+#include "durable_create.h"
 #include "durable_folder.h"
 #include "failure.h"
 #include "file_paths.h"

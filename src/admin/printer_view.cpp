@@ -48,16 +48,21 @@ std::string ChoiceLine(const ParamInfo &param)
 }
 
 // Every job reads the printer's own settings file, except the jobs of the
-// user whose own file the rcname file names (job_source.h).
-void InspectRcname(const std::string &name, Loaded *pLoaded)
+// user whose own file the rcname file names (queue_settings.h).
+void InspectRcname(Loaded *pLoaded)
 {
-	JobSource &source = pLoaded->rcname;
-	ChooseForNamedOwner(name, pLoaded->settings.c_str(), &source);
+	ChooseForNamedOwner(g_RcInfo, &pLoaded->rcname);
+	pLoaded->settings = pLoaded->rcname.choice.szOwn;
+}
+
+// What the queue's jobs read, as it is.
+std::string QueueReadsLine(const Loaded &loaded)
+{
+	const JobSource &source = loaded.rcname;
 	if (!source.choice.UsesNamedFile())
-		return;
-	ParamInfo aRows[QZ_PARAM_COUNT];
-	RcInfo named;
-	(void)qz::LoadQueueSettings(g_RcInfo, aRows, &named, &source.choice);
+		return loaded.settings;
+	return loaded.settings + " for every job but " + Printable(source.user) +
+	    "'s, which read " + Printable(source.choice.szNamed);
 }
 
 std::string RcnameLine(const JobSource &source)
@@ -147,7 +152,7 @@ void PrintPlain(const std::string &name, const Loaded &loaded)
 {
 	std::printf("Printer: %s\nSettings file: %s\nQueue reads: %s\n"
 	    "Rcname file: %s\nSection: %s\n", name.c_str(),
-	    loaded.settings.c_str(), loaded.settings.c_str(),
+	    loaded.settings.c_str(), QueueReadsLine(loaded).c_str(),
 	    RcnameLine(loaded.rcname).c_str(),
 	    Printable(g_RcInfo.szSection).c_str());
 	PrintWarnings(name, loaded);
@@ -175,10 +180,7 @@ int ShowPrinter(const std::string &name, bool bJson)
 	if (nStatus != 0)
 		return nStatus;
 	Loaded loaded;
-	char szRc[qz::kPathSize];
-	(void)qz::BuildRcPath(name.c_str(), szRc);  // fitted when it was read
-	loaded.settings = szRc;
-	InspectRcname(name, &loaded);
+	InspectRcname(&loaded);
 	if (bJson) {
 		PrintJson(name, loaded);
 		return 0;

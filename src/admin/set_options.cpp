@@ -8,6 +8,7 @@
 #include "option_rows.h"
 #include "printer_loader.h"
 #include "quoting.h"
+#include "settings_lock.h"
 #include "settings_update.h"
 
 #include <cerrno>
@@ -89,44 +90,44 @@ int CheckFolderWritable(const char *pszSettings)
 	    std::strerror(errno) + ")");
 }
 
-// Steps 3 and 4 of the update, each failure said with its cause.  The
-// printer's own settings file is set even when the rcname file cannot name
-// it: anyone can plant something there.
+// Steps 4 and 5 of the update, each failure said with its cause.  The
+// update goes on without the rcname file when only that fails.
 int Write(qz::SettingsUpdate *pUpdate)
 {
-	if (pUpdate->WriteRcname() != 0)
+	int nStatus = pUpdate->WriteRcname();
+	if (nStatus == 0 && pUpdate->RcnameMissed())
 		std::fprintf(stderr, "qzprintconf-admin: warning: the queue was not "
 		    "told: %s\n", Because(Printable(pUpdate->FailedPath()),
 		    pUpdate->Cause()).c_str());
-	if (pUpdate->Commit() != 0)
-		return Fail(ERR_OPEN_FILE, "cannot set options: " +
-		    Because(Printable(pUpdate->FailedPath()), pUpdate->Cause()));
+	if (nStatus == 0)
+		nStatus = pUpdate->Commit();
+	if (nStatus != 0)
+		return Fail(nStatus, "cannot set options: " + Because(Printable(
+		    pUpdate->FailedPath()), pUpdate->Cause()));
 	return 0;
 }
 
-// Step 1: locked for a real run, unlocked for a check that writes nothing.
-// A lock not had, or a file that cannot be read, is said with its cause
-// after the store's own line.
+// Steps 1 and 2: locked for a real run, unlocked for a check that writes
+// nothing.  What the store cannot read it reports itself; a lock not had
+// is said here, naming the lock file and why.
 int Begin(const std::string &name, bool bCheck, qz::SettingsUpdate *pUpdate)
 {
-	qz::ClearFailure();
-	qz::PrinterFiles files{};
-	int nStatus;
 	if (bCheck) {
-		nStatus = qz::LoadPrinter(name, nullptr, &g_RcInfo, &files);
-	} else {
-		// Only those who may write the folder can take the lock: say so
-		// plainly before trying.
-		nStatus = qz::NamePrinter(name, nullptr, &g_RcInfo, &files);
-		if (nStatus == 0)
-			nStatus = CheckFolderWritable(files.pszRc);
-		if (nStatus == 0)
-			nStatus = pUpdate->Begin(name, nullptr, &g_RcInfo);
+		qz::PrinterFiles files{};
+		return qz::LoadPrinter(name, nullptr, &g_RcInfo, &files);
 	}
-	const qz::Failure cause = qz::LastFailure();
-	if (nStatus == ERR_OPEN_FILE && cause.pszCall != nullptr)
-		Fail(nStatus, "cannot set options: " + std::string(
-		    qz::DescribeFailure(cause)));
+	int nStatus = pUpdate->Name(name, nullptr, &g_RcInfo);
+	// Only those who may write the folder can take the lock: say so
+	// plainly before trying.
+	if (nStatus == 0)
+		nStatus = CheckFolderWritable(pUpdate->SettingsFile());
+	if (nStatus == 0)
+		nStatus = pUpdate->Begin();
+	// Of Begin()'s failures, only a lock not had is left to the caller.
+	if (nStatus != 0 && pUpdate->FailedPath() != nullptr)
+		return Fail(nStatus, "cannot set options: cannot lock " + Because(
+		    Printable(pUpdate->FailedPath() + std::string(qz::kLockSuffix)),
+		    pUpdate->Cause()));
 	return nStatus;
 }
 

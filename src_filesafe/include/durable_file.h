@@ -7,7 +7,8 @@
 // written, synced and renamed to the path; then the directory is synced.
 // Kills and injected faults cannot tell a missing sync, a power loss can:
 // keep that order.  What a SIGKILL leaves behind carries that distinctive
-// name, so RemoveStaleTemporaries() can take it away later.
+// name, so RemoveStaleTemporaries() can take it away later.  Creating
+// without replacing is durable_create.h.
 #ifndef QZ_DURABLE_FILE_H
 #define QZ_DURABLE_FILE_H
 
@@ -31,7 +32,7 @@ struct FileAccess {
 // The access a replacement keeps from the file it replaces: its permission
 // bits without write permission for others, its group, and its owner when
 // the process may give files away (root).  When the group cannot be kept,
-// the new file gives its group nothing (PutFileDurably).
+// the new file gives its group nothing.
 FileAccess KeptAccess(const struct stat &previous);
 
 // Writes `content` to a new file beside pszPath, syncs it, gives it `access`,
@@ -43,21 +44,11 @@ int ReplaceFileDurably(const char *pszPath, std::string_view content,
     const FileAccess &access);
 
 // The same, keeping the access of the file at pszPath (KeptAccess(); links
-// followed); where there is none, the new file gets `fresh`.
+// followed); where there is none, the new file gets `fresh`.  A writer that
+// read the file through a descriptor keeps what fstat() said of that
+// descriptor instead: ReplaceFileDurably() with KeptAccess().
 int ReplaceKeepingAccess(const char *pszPath, std::string_view content,
     const FileAccess &fresh);
-
-// The same as ReplaceFileDurably(), but never replaces anything: -1 (errno
-// EEXIST) when pszPath exists, decided atomically by the rename itself.
-int CreateFileDurably(const char *pszPath, std::string_view content,
-    const FileAccess &access);
-
-// The building block of all three: fills and syncs the temporary file, then
-// pMove(temporary, path) puts it in place (0, or -1 with the failure
-// recorded).
-using MoveFunction = int (*)(const char *pszTemp, const char *pszPath);
-int PutFileDurably(const char *pszPath, std::string_view content,
-    const FileAccess &access, MoveFunction pMove);
 
 // Removes the temporary files of earlier processes beside pszPath (named
 // "<path>.qztmp.XXXXXX") that are at least nMinAgeSeconds old.  Call it
@@ -70,5 +61,8 @@ void RemoveStaleTemporaries(const char *pszPath, unsigned nMinAgeSeconds);
 int WriteAll(int fd, std::string_view data);
 
 } // namespace qz
+
+// Until every user of CreateFileDurably() includes its own header.
+#include "durable_create.h"
 
 #endif

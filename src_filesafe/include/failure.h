@@ -20,6 +20,9 @@ namespace qz {
 inline constexpr const char kCallTypeCheck[] = "open (type check)";
 inline constexpr const char kCallLockWait[] = "flock (waited)";
 inline constexpr const char kCallLinkOwner[] = "open (link owner)";
+inline constexpr const char kCallReplaced[] = "open (replaced meanwhile)";
+inline constexpr const char kCallNoProc[] = "open (no /proc to reopen by)";
+inline constexpr const char kCallPseudoFile[] = "fstatfs (pseudo file system)";
 
 struct Failure {
 	const char *pszCall = nullptr;  // a static string, or null: none yet

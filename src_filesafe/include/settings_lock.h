@@ -21,8 +21,10 @@
 // starts over with the new one.  The kernel drops the lock with the
 // descriptor, however the process ends; a file a SIGKILLed run left behind
 // is taken over, and removed, by the next writer; a termination signal
-// removes it like the rewrite's own files (signal_cleanup.h).  A symbolic link at the
-// lock path is never followed.
+// removes it like the rewrite's own files (signal_cleanup.h): the file a
+// writer creates from the moment it exists, as long as nobody else holds
+// it, and a file it found there once it holds the lock.  A symbolic link
+// at the lock path is never followed.
 //
 // Readers (print filters, usage listings) take no lock: the rename keeps
 // every read whole.
@@ -34,9 +36,11 @@
 #ifndef QZ_SETTINGS_LOCK_H
 #define QZ_SETTINGS_LOCK_H
 
+#include "signal_cleanup.h"
 #include "unique_fd.h"
 
 #include <climits>
+#include <sys/types.h>
 
 namespace qz {
 
@@ -63,11 +67,12 @@ public:
 	// Removes the lock file and lets go; nothing when not held.
 	void Release();
 
-	bool IsHeld() const { return fd_.IsOpen(); }
-
 private:
+	bool CreateLocked(mode_t nMode);
+	bool TakeOver(unsigned *pnWaitSeconds);
+
 	UniqueFd fd_;
-	int nSlot_ = -1;  // its entry in signal_cleanup.h while held
+	CleanupSlot slot_;  // the lock file, while it is ours to remove
 	char szLock_[PATH_MAX + sizeof kLockSuffix] = "";
 };
 

@@ -14,9 +14,12 @@
 // so a file-size limit makes the write fail with EFBIG, which is reported,
 // instead of killing the process half-way.
 //
-// Registration blocks signals while the file is created, so no instant
-// exists at which the file is there but unregistered.  Not
-// thread-safe: the tool and the admin command are single-threaded.
+// Each file is held by the object that makes it (CleanupSlot), for as long
+// as the file has that name.  The slot is taken inside a TerminationBlock,
+// before the call that creates the file (right after it where the call
+// picks the name, as mkostemp() does, still inside the block): so no
+// handler ever runs while the file exists unregistered.  Not thread-safe:
+// the tool and the admin command are single-threaded.
 #ifndef QZ_SIGNAL_CLEANUP_H
 #define QZ_SIGNAL_CLEANUP_H
 
@@ -39,13 +42,26 @@ private:
 	sigset_t previous_;
 };
 
-// Removes pszPath if a termination signal ends the process.  Returns the
-// slot to pass to KeepOnSignal(), or -1 when the path is too long or every
-// slot is taken (the file is then simply not cleaned up on a signal).
-int RemoveOnSignal(const char *pszPath);
+// One file removed if a termination signal ends the process, from Hold()
+// until Forget() or the end of the object.
+class CleanupSlot {
+public:
+	CleanupSlot() = default;
+	~CleanupSlot() { Forget(); }
+	CleanupSlot(const CleanupSlot &) = delete;
+	CleanupSlot &operator=(const CleanupSlot &) = delete;
 
-// Forgets a slot: its file was renamed or removed.  -1 is ignored.
-void KeepOnSignal(int nSlot);
+	// Registers pszPath (forgetting what the object held).  False when the
+	// path is too long or every slot is taken: the file is then simply not
+	// cleaned up on a signal.
+	bool Hold(const char *pszPath);
+
+	// The file was renamed or removed, or never made: nothing to clean up.
+	void Forget();
+
+private:
+	int nSlot_ = -1;
+};
 
 } // namespace qz
 

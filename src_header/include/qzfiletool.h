@@ -52,8 +52,9 @@
  *
  * Writers: the store serializes nothing by itself.  Programs that read,
  * change and rewrite a settings file take the settings lock of this
- * project's programs first (flock on the file); print filters that only
- * read need no lock, since the rename keeps every read whole.
+ * project's programs first (flock on the lock file "<path>.qzlock" beside
+ * it, never on the settings file itself); print filters that only read
+ * need no lock, since the rename keeps every read whole.
  *
  * Stack: no call uses more than 8 KiB of stack, so the store runs on
  * threads with small stacks.  The readers borrow one 128 KiB read buffer in
@@ -80,6 +81,7 @@
 #ifndef QZFILETOOL_H
 #define QZFILETOOL_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -322,6 +324,41 @@ int EntrySelectRange(int nRow, const char *pszEntry, RcInfo *pRcInfo);
  * empty or over 31 characters - the lines before it stay applied.
  */
 int LoadRcFile(const char *pszPath, RcInfo *pRcInfo);
+
+/*
+ * Reading from a descriptor or from text.
+ *
+ * A caller that has already opened a file, and checked its owner, mode or
+ * type on that descriptor, hands the descriptor over, so that what is read
+ * is what was checked; a caller that holds the file's bytes (read once,
+ * checked, and about to be installed) hands the text over.  Either way no
+ * path is opened.
+ *
+ *   - nFd >= 0: the file is read from the descriptor's offset to its end,
+ *     at most QZ_FILE_MAX bytes; the descriptor is left open, its offset
+ *     at the end of what was read;
+ *   - nFd < 0: the nTextLength bytes at pchText are read (a NUL byte ends
+ *     its line there, as in a file);
+ *   - pszName is the detail of the messages reported (a path, or a name
+ *     for the caller's reader).
+ *
+ * LoadFuncSource() and LoadRcSource() read such a source exactly as
+ * LoadFuncFileReport() and LoadRcFileReport() read a path: same statuses,
+ * same messages (ERR_OPEN_FILE with pszName for a read that fails or
+ * passes QZ_FILE_MAX bytes), same effect on the record.  pReport may be
+ * NULL.  The path readers are these, after one open.
+ */
+typedef struct DataSource {
+	int nFd;                /* >= 0: read from this open descriptor */
+	const char *pchText;    /* nFd < 0: these bytes */
+	size_t nTextLength;
+	const char *pszName;    /* named in messages */
+} DataSource;
+
+int LoadFuncSource(const DataSource *pSource, RcInfo *pRcInfo,
+    FileReport *pReport);
+int LoadRcSource(const DataSource *pSource, RcInfo *pRcInfo,
+    FileReport *pReport);
 
 /*
  * WriteRcFile() writes the header "[szSection]" and all 22 rows, replacing

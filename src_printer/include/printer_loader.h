@@ -4,10 +4,12 @@
 #ifndef QZ_PRINTER_LOADER_H
 #define QZ_PRINTER_LOADER_H
 
+#include "printer_name.h"
 #include "printer_paths.h"
 #include "qzfiletool.h"
 
 #include <string_view>
+#include <sys/stat.h>
 
 namespace qz {
 
@@ -17,16 +19,34 @@ struct PrinterFiles {
 	const char *pszRc;            // the settings file loaded
 };
 
-// Takes the printer `name` into the record (printer_name.h), builds its
-// paths into *pFiles and fills pszRc with pszSettings, or the printer's own
-// settings file when that is null.  Returns 0, or ERR_OPEN_FILE (reported
-// with the printer's name) when a path does not fit, or ERR_RC_PRINTER.
+// Builds the paths of printer pszPrinter (the name the record holds,
+// printer_name.h) into *pFiles, and sets pszRc to pszSettings, or to the
+// printer's own settings file when that is null.  Returns 0, or
+// ERR_OPEN_FILE, reported with the printer's name, when a path does not
+// fit.
+int BuildPrinterFiles(const char *pszPrinter, const char *pszSettings,
+    PrinterFiles *pFiles);
+
+// TakePrinterName(), then BuildPrinterFiles() for that name.  Only the
+// admin command's check still takes both steps at once; it goes when that
+// takes them one by one.
 int NamePrinter(std::string_view name, const char *pszSettings,
     RcInfo *pRcInfo, PrinterFiles *pFiles);
 
-// NamePrinter(), then loads the capability file and the settings file.
-// Every failure is reported; the status is returned: 0, ERR_OPEN_FILE or
-// ERR_RC_PRINTER.
+// How a file is read into the record: LoadFuncSource or LoadRcSource.
+using SourceLoader = int (*)(const DataSource *, RcInfo *, FileReport *);
+
+// Opens pszPath once, as the store's readers do (no FIFO or device, no
+// link of another user), and loads that descriptor with pLoad: the bytes
+// read are those of the file opened.  With pInfo, fstat() of that same
+// descriptor goes there.  Returns 0 or the store's status, reported with
+// pszPath (ERR_OPEN_FILE when it cannot be opened).
+int LoadOpenedFile(const char *pszPath, SourceLoader pLoad, RcInfo *pRcInfo,
+    struct stat *pInfo = nullptr);
+
+// TakePrinterName(), BuildPrinterFiles(), then loads the capability file
+// and the settings file (LoadOpenedFile()).  Every failure is reported;
+// the status is returned: 0, ERR_OPEN_FILE or ERR_RC_PRINTER.
 int LoadPrinter(std::string_view name, const char *pszSettings,
     RcInfo *pRcInfo, PrinterFiles *pFiles);
 

@@ -1,33 +1,32 @@
-// Which settings file a print job reads.
+// Which settings file a print job reads: the one job rule, for "job",
+// "show" and every filter alike.
 //
 // The rcname file names the settings file of the latest setting run, and
 // any local user can write it: so what it names says nothing about whose
-// choice that file is.  Only the named file's owner does.  The rule:
+// choice that file is.  Only the named file's owner, and its section, do.
+// The rule:
 //
 //   - a job reads the named file when it is the printer's own settings
 //     file (root's choice for everyone is that file);
-//   - a job of a known user reads it when it is a regular file owned by
-//     that user that nobody else can write (no group or other write bit,
-//     which also covers write access granted by an ACL);
+//   - a job of a known user reads it when it is a regular, stored file
+//     (not one of the kernel's own: /proc and the like) owned by that user
+//     that nobody else can write (no group or other write bit, which also
+//     covers write access granted by an ACL), and its section names this
+//     printer (a file written for another printer is not this one's);
 //   - every other job reads the printer's own settings file.
 //
 // So a user's "-rcfile" choice reaches that user's jobs and nobody else's.
 //
 // Every read here is bounded by what is read, never by the size a file
-// reports (a file of the /proc kind reports 0 and may not end), and never
-// blocks.  A file that is used is copied, bounded, into a private snapshot
-// which the store then reads: what the store sees is exactly what was
-// checked, whatever happens to the file afterwards.
-//
-// The steps: ReadRcname(), then, only when it names another file,
-// CheckNamedFile() for the job's user, then LoadQueueSettings().
+// reports, and never blocks or opens anything but a regular file.  Each
+// file is opened once; its owner and mode are checked on that descriptor,
+// and the bytes the store reads are the bytes read from it.
 #ifndef QZ_QUEUE_SETTINGS_H
 #define QZ_QUEUE_SETTINGS_H
 
 #include "failure.h"
 #include "printer_paths.h"
 #include "qzfiletool.h"
-#include "unique_fd.h"
 
 #include <cstddef>
 #include <sys/types.h>
@@ -42,18 +41,20 @@ constexpr std::size_t kQueueSettingsMax = 64 * 1024;
 // path (failure.h).
 inline constexpr const char kCallNotAPath[] = "read (not one absolute path)";
 
-// Why a job reads the file it reads.
+// Why a job reads the file it reads: every value is final.
 enum class QueueReason {
 	kNoRcname,        // no rcname file
 	kRcnameUnusable,  // not a regular file, a link, unreadable, or not one
 	                  // absolute path
 	kNamesOwn,        // it names the printer's own settings file
 	kNoUser,          // it names another file; the job's user is not known
-	kCannotOpen,      // the named file cannot be opened as a regular file
+	kCannotOpen,      // the named file cannot be opened as a regular,
+	                  // stored file
 	kOtherOwner,      // the named file belongs to another user
 	kWritable,        // others than its owner can write the named file
 	kTooLarge,        // the named file is larger than kQueueSettingsMax
 	kNotSettings,     // the store does not read it as a settings file
+	kOtherPrinter,    // its section names another printer
 	kUserFile,        // the job user's own file: the job reads it
 };
 
@@ -61,47 +62,47 @@ enum class QueueReason {
 struct JobUser {
 	enum Kind {
 		kUnknown,    // a job whose user is not known
-		kUid,        // a job of user nUid
+		kNamed,      // a job of the user named pszName, looked up only
+		             // when the rule needs to know
 		kFileOwner,  // a job of whoever owns the named file (what "show"
 		             // states)
 	};
 	Kind kind = kUnknown;
-	uid_t nUid = 0;
+	const char *pszName = "";
 };
 
+// What the rule decided, and for kUserFile the settings the job reads.
 struct QueueChoice {
+	QueueChoice() = default;
+	QueueChoice(const QueueChoice &) = delete;  // record points into aRows
+	QueueChoice &operator=(const QueueChoice &) = delete;
+
 	QueueReason reason = QueueReason::kNoRcname;
+	char szOwn[kPathSize] = "";    // the printer's own settings file
 	char szNamed[kPathSize] = "";  // what the rcname file names, or ""
+	bool bNoSuchUser = false;      // kNoUser: the job's user is named, but
+	                               // is no user of this host
 	bool bOwnerKnown = false;      // the named file was opened
 	uid_t nOwner = 0;              // and belongs to this user
+	char szSection[QZ_NAME_SIZE] = "";  // kOtherPrinter: the section it has
 	Failure cause;                 // kRcnameUnusable, kCannotOpen: why
-	UniqueFd snapshot;             // kUserFile: what was read, for the store
+	// kUserFile: the named file's settings over a copy of the printer's
+	// record with no choice selected, so a key the file lacks is told
+	// apart from one it sets, and a number it lacks keeps the printer's.
+	ParamInfo aRows[QZ_PARAM_COUNT];
+	RcInfo record{};
 
 	bool UsesNamedFile() const { return reason == QueueReason::kUserFile; }
 };
 
-// Reads the rcname file at pszRcnamePath (no link followed, at most
-// kPathSize bytes).  Sets reason to kNoRcname, kRcnameUnusable or
-// kNamesOwn, or to kNoUser with szNamed set: then it names another file
-// than pszOwnSettings, and CheckNamedFile() decides.
-void ReadRcname(const char *pszRcnamePath, const char *pszOwnSettings,
+// The rule for a job of `user` on the printer whose record is `own` (its
+// name taken, its capability file and own settings loaded).  Builds the
+// printer's paths itself, reads the rcname file (no link followed, at
+// most kPathSize bytes), and only when it names another file opens that
+// file once, checks it and reads it through the store.  The store reports
+// what it cannot read as it always does.
+void ChooseQueueSettings(const RcInfo &own, const JobUser &user,
     QueueChoice *pChoice);
-
-// For a choice that ReadRcname() left at kNoUser: opens the named file (no
-// link followed, never blocking), checks its owner and mode for `user` and
-// takes its snapshot.  Sets reason to kNoUser (user unknown), kCannotOpen,
-// kOtherOwner, kWritable, kTooLarge or kUserFile.
-void CheckNamedFile(const JobUser &user, QueueChoice *pChoice);
-
-// For a kUserFile choice: reads the snapshot through the store into
-// *pRecord, which is set up over aRows as a copy of `own` (the printer's
-// record, its capability file and own settings loaded) with no choice
-// selected: a key the file lacks is then told apart from one it sets, and
-// a number it lacks keeps the printer's own value.  The store reports what
-// it cannot read as it always does.  Returns 0, or the store's status with
-// reason set to kNotSettings (ERR_RC_PRINTER) or kCannotOpen.
-int LoadQueueSettings(const RcInfo &own, ParamInfo (&aRows)[QZ_PARAM_COUNT],
-    RcInfo *pRecord, QueueChoice *pChoice);
 
 } // namespace qz
 

@@ -13,7 +13,8 @@ constexpr unsigned kRcnameWaitSeconds = 5;
 // the working folder) to the rcname file at pszRcnamePath, waiting at most
 // nWaitSeconds where another user's file must be rewritten in place under
 // its lock.  Returns 0, or -1 with the cause recorded (failure.h); nothing
-// is printed.
+// is printed.  Whatever stops it (an error, a kill, a crash), the file
+// holds the old path, the new one, or text every reader refuses.
 int WriteRcnameFile(const char *pszRcnamePath, const char *pszSettingsPath,
     unsigned nWaitSeconds);
 

@@ -4,33 +4,38 @@
 //
 // The protocol:
 //
-//   1. Begin() names the printer, loads its capability file, takes the
-//      settings lock of the settings file (settings_lock.h), removes what
-//      killed writers left beside it, and only then loads the settings file
-//      into the record: so every writer reads what the writer before it
-//      wrote.
-//   2. The caller changes the record (the tool's pairs, the admin command's
+//   1. Name() names the printer in the record and finds its files; nothing
+//      is opened yet, so a caller can look at SettingsFile() first.
+//   2. Begin() loads the capability file, takes the settings lock of the
+//      settings file (settings_lock.h), removes what killed writers left
+//      beside it (temporary files, the ".old" backup), and only then opens
+//      the settings file, once, and loads it from that descriptor: so every
+//      writer reads what the writer before it wrote, and the access the new
+//      file keeps is what fstat() said of the file read.
+//   3. The caller changes the record (the tool's pairs, the admin command's
 //      KEY=VALUE pairs); nothing is written yet.
-//   3. WriteRcname() makes the rcname file name this settings file, so the
+//   4. WriteRcname() makes the rcname file name this settings file, so the
 //      print filters read it.  The tool does this before it checks its
 //      pairs; "set" only when something changes.  Anyone can plant things
-//      at the rcname path, so a run on the printer's own settings file
-//      (UsesOwnSettings()) goes on when this fails, saying why; a run on
-//      another settings file exists to have it named, and stops.
-//   4. Commit() gives the settings file a second name "<path>.old", writes
+//      at the rcname path, so an update of the printer's own settings file
+//      goes on when this fails (RcnameMissed() then says so, for a
+//      warning); an update of another settings file exists to have it
+//      named, and stops.
+//   5. Commit() gives the settings file a second name "<path>.old", writes
 //      the record to a temporary file beside it, syncs it and renames it
-//      over the path (keeping the old file's permissions and group, never
-//      writable by everyone), syncs the folder, then removes the second
-//      name.  The
-//      path holds the complete old or the complete new file at every
-//      instant; on any failure the old file stays, and the backup and the
-//      temporary file go (also when a termination signal ends the run:
-//      signal_cleanup.h).
-//   5. The lock goes with the object, however the caller returns.
+//      over the path (with the permissions and group of the file Begin()
+//      read, never writable by everyone, and its owner when root runs),
+//      syncs the folder, then removes the second name.  The path holds the
+//      complete old or the complete new file at every instant; on any
+//      failure the old file stays, and the backup and the temporary file go
+//      (also when a termination signal ends the run: signal_cleanup.h).
+//   6. The lock goes with the object, however the caller returns.
 //
-// Begin() reports its failures itself, as the store reports a file it
-// cannot read.  WriteRcname() and Commit() print nothing: they return
-// ERR_OPEN_FILE, and FailedPath() and Cause() tell the caller what to say.
+// Name() and the store's reads in Begin() report their failures
+// themselves, as the store reports a file it cannot read.  Everything else
+// prints nothing: a lock not had in Begin(), and every failure of
+// WriteRcname() and Commit(), return ERR_OPEN_FILE with FailedPath() and
+// Cause() set, and the caller says it in its own words.
 #ifndef QZ_SETTINGS_UPDATE_H
 #define QZ_SETTINGS_UPDATE_H
 
@@ -41,6 +46,7 @@
 #include "settings_lock.h"
 
 #include <string_view>
+#include <sys/stat.h>
 
 namespace qz {
 
@@ -51,38 +57,50 @@ public:
 	SettingsUpdate &operator=(const SettingsUpdate &) = delete;
 
 	// Step 1 for printer `name` and pszSettings (null: the printer's own
-	// settings file).  Returns 0, ERR_OPEN_FILE (also for a lock not had
-	// within kLockWaitSeconds) or ERR_RC_PRINTER, reported.
-	int Begin(std::string_view name, const char *pszSettings,
+	// settings file), into *pRcInfo.  Returns 0, ERR_OPEN_FILE (a path
+	// that does not fit) or ERR_RC_PRINTER (a name too long), reported.
+	int Name(std::string_view name, const char *pszSettings,
 	    RcInfo *pRcInfo);
 
-	// Step 3.  Returns 0 or ERR_OPEN_FILE (the rcname path failed).
+	// The settings file this update rewrites, once named.
+	const char *SettingsFile() const { return files_.pszRc; }
+
+	// Step 2.  Returns 0, ERR_OPEN_FILE or ERR_RC_PRINTER.  A failure with
+	// FailedPath() null was reported by the store; with it set (the lock
+	// not had within kLockWaitSeconds, or not at all), it was not.
+	int Begin();
+
+	// Step 4.  Returns 0, or ERR_OPEN_FILE when another settings file
+	// cannot be named.
 	int WriteRcname();
 
-	// Step 4.  Returns 0 or ERR_OPEN_FILE (the backup path or the settings
+	// After WriteRcname() returned 0: whether the rcname file could not
+	// name the printer's own settings file (FailedPath() and Cause() say
+	// why), which the update went on without.
+	bool RcnameMissed() const { return bRcnameMissed_; }
+
+	// Step 5.  Returns 0 or ERR_OPEN_FILE (the backup path or the settings
 	// path failed).
 	int Commit();
 
-	// Whether this update is of the printer's own settings file.
-	bool UsesOwnSettings() const;
-
-	const PrinterFiles &Files() const { return files_; }
-	const char *SettingsPath() const { return files_.pszRc; }
-
-	// After a failed step: the path it names in its message, and why.
+	// After a failure left to the caller: the path to name, and why.
 	const char *FailedPath() const { return pszFailed_; }
 	Failure Cause() const { return cause_; }
 
 private:
+	bool UsesOwnSettings() const;
 	int Failed(const char *pszPath);
-	int Backup(bool *pbLinked, int *pnSlot);
+	void RemoveStaleBackup();
+	int Backup(bool *pbLinked, CleanupSlot *pSlot);
 
 	PrinterFiles files_{};
 	RcInfo *pRcInfo_ = nullptr;
 	SettingsLock lock_;
+	struct stat read_ {};  // the settings file Begin() read
 	char szRcname_[kPathSize] = "";
 	char szBackup_[kPathSize + sizeof kBackupSuffix] = "";
-	const char *pszFailed_ = "";
+	bool bRcnameMissed_ = false;
+	const char *pszFailed_ = nullptr;
 	Failure cause_;
 };
 

@@ -4,7 +4,8 @@
 #     not hold up the next run, which succeeds and removes what the killed
 #     run left (backup, lock file, temporary file);
 #   - SIGINT, SIGTERM and SIGHUP during the rewrite end the run with the
-#     signal and leave neither a temporary file, a backup nor a lock file;
+#     signal and leave neither a temporary file, a backup nor a lock file,
+#     nor does SIGTERM as the lock file is made and locked;
 #   - a reader holding a lock on the settings file delays no writer;
 #   - the writers' lock held past the limit by another writer ends the run
 #     with the settings path in the message, the file unchanged, within the
@@ -60,6 +61,17 @@ for signal in INT:130 TERM:143 HUP:129; do
 	expect_eq "SIG$name: files left beside the settings file" "" "$(leftovers)"
 done
 echo "signals: SIGINT, SIGTERM and SIGHUP during the rewrite left nothing behind"
+
+# The lock file is removed from the instant it exists: a signal that
+# arrives as it is created and locked leaves nothing either.
+reset
+status=0
+( strace -f -qq -o /dev/null -e trace=flock -e inject=flock:signal=TERM:when=1 \
+	"$instance" -md Thick 2>/dev/null; exit $? ) 2>/dev/null || status=$?
+expect_eq "SIGTERM at the lock: status" 143 "$status"
+expect_eq "SIGTERM at the lock: settings file" "$old" "$(cat "$rc")"
+expect_eq "SIGTERM at the lock: files left beside the settings file" "" "$(leftovers)"
+echo "signals: SIGTERM as the lock file was made left nothing behind"
 
 # 3. A reader's lock on the settings file holds up no writer.
 reset

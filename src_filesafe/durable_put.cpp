@@ -1,0 +1,108 @@
+// Putting a file in place durably: temporary file, fsync, move, folder
+// sync.  Replacing (durable_file.cpp) and creating (durable_create.cpp)
+// differ only in the move.
+#include "durable_put.h"
+
+#include "failure.h"
+#include "file_paths.h"
+#include "signal_cleanup.h"
+#include "unique_fd.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace qz {
+namespace {
+
+constexpr char kRandomPart[] = "XXXXXX";
+static_assert(sizeof kRandomPart - 1 == kTempRandomLength);
+
+// Syncs the folder of a path, so that a rename in it survives a power loss
+// (a folder that cannot be synced is accepted: some file systems refuse).
+// The path's buffer is cut to the folder's name, which saves a second
+// PATH_MAX buffer on the stack.
+void SyncFolderOf(char *pszPath)
+{
+	const std::string_view folder = FolderOf(pszPath);
+	if (folder.data() == pszPath)
+		pszPath[folder.size()] = '\0';
+	UniqueFd dir(::open(folder.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+	if (dir.IsOpen())
+		(void)::fsync(dir.Get());
+}
+
+// Gives the temporary file its owner and group.  A group the process may
+// not give it (not one of its own) is dropped, and with it every
+// permission of the group: nobody gains access the old file did not give.
+int GiveAway(int fd, const FileAccess &access, mode_t *pnMode)
+{
+	constexpr uid_t kKeep = static_cast<uid_t>(-1);
+	if (access.nUid == kKeep && access.nGid == static_cast<gid_t>(-1))
+		return 0;
+	if (::fchown(fd, access.nUid, access.nGid) == 0)
+		return 0;
+	if (errno != EPERM || access.nUid != kKeep)
+		return Fail("fchown");
+	*pnMode &= ~static_cast<mode_t>(S_IRWXG);
+	return 0;
+}
+
+// Fills the temporary file and closes it, checking every step.
+int FillTemporary(UniqueFd fd, std::string_view content,
+    const FileAccess &access)
+{
+	mode_t nMode = access.nMode;
+	if (GiveAway(fd.Get(), access, &nMode) != 0)
+		return -1;
+	if (::fchmod(fd.Get(), nMode) != 0)
+		return Fail("fchmod");
+	if (WriteAll(fd.Get(), content) != 0)
+		return -1;
+	if (::fsync(fd.Get()) != 0)
+		return Fail("fsync");
+	return fd.Close() == 0 ? 0 : Fail("close");
+}
+
+} // namespace
+
+int PutFileDurably(const char *pszPath, std::string_view content,
+    const FileAccess &access, MoveFunction pMove)
+{
+	char szTemp[PATH_MAX + sizeof kTempInfix + kTempRandomLength];
+	const std::size_t nPath = std::strlen(pszPath);
+	if (nPath >= PATH_MAX)
+		return FailWith("open", ENAMETOOLONG);
+	std::memcpy(szTemp, pszPath, nPath);
+	std::memcpy(szTemp + nPath, kTempInfix, sizeof kTempInfix - 1);
+	std::memcpy(szTemp + nPath + sizeof kTempInfix - 1, kRandomPart,
+	    sizeof kRandomPart);
+
+	CleanupSlot slot;
+	UniqueFd fd;
+	{
+		// mkostemp() picks the name as it creates the file: registered
+		// before any handler can run.
+		TerminationBlock block;
+		fd = UniqueFd(::mkostemp(szTemp, O_CLOEXEC));
+		if (!fd.IsOpen())
+			return Fail("mkostemp");
+		(void)slot.Hold(szTemp);
+	}
+	if (FillTemporary(std::move(fd), content, access) != 0 ||
+	    pMove(szTemp, pszPath) != 0) {
+		ErrnoKeeper keep;
+		(void)::unlink(szTemp);
+		return -1;
+	}
+	slot.Forget();
+	SyncFolderOf(szTemp);
+	return 0;
+}
+
+} // namespace qz

@@ -1,0 +1,32 @@
+// The building block of durable_file.h and durable_create.h, private to
+// this layer: a new temporary file beside the path, filled, synced and
+// moved into place by a function of the caller's choice.
+#ifndef QZ_DURABLE_PUT_H
+#define QZ_DURABLE_PUT_H
+
+#include "durable_file.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace qz {
+
+// The random part of a temporary file's name, after kTempInfix.
+inline constexpr std::size_t kTempRandomLength = 6;
+
+// Puts the temporary file in place: 0, or -1 with the failure recorded.
+using MoveFunction = int (*)(const char *pszTemp, const char *pszPath);
+
+// Writes `content` to a new file "<pszPath>.qztmp.XXXXXX", gives it
+// `access`, syncs and closes it, then pMove(temporary, pszPath) puts it in
+// place and the folder is synced (a folder that cannot be synced is
+// accepted: some file systems refuse).  A termination signal meanwhile
+// removes the temporary file (signal_cleanup.h).  Returns 0, or -1 with
+// pszPath untouched, no temporary file left, and errno and the failure
+// record as the failing call left them.
+int PutFileDurably(const char *pszPath, std::string_view content,
+    const FileAccess &access, MoveFunction pMove);
+
+} // namespace qz
+
+#endif
