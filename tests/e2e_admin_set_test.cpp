@@ -263,7 +263,8 @@ TEST_F(AdminSetTest, RemovePurgeTakesThePrinterFilesToo)
 }
 
 // A purge takes what add and the setting runs made, the rcname file too,
-// also after the instance is gone; what it did not make stays and is named.
+// also after the instance is gone; what it did not make stays and is named,
+// and add refuses the folder that holds it.
 TEST_F(AdminSetTest, PurgeNamesWhatItDidNotMake)
 {
 	ASSERT_EQ(Admin({"add", fresh_, scratch_ / "func", scratch_ / "rc"}).nStatus,
@@ -283,6 +284,14 @@ TEST_F(AdminSetTest, PurgeNamesWhatItDidNotMake)
 	EXPECT_EQ(ListDir(inf), std::vector<std::string>{"notes.txt"});
 	EXPECT_FALSE(Exists(rcname));
 	EXPECT_NE(purged.out.find("removed " + rcname + "\n"), std::string::npos);
+	// What stays keeps the printer's name taken, and add says where.
+	const RunResult readded = Admin({"add", fresh_, scratch_ / "func",
+	    scratch_ / "rc"});
+	EXPECT_EQ(readded.nStatus, 3);
+	EXPECT_EQ(readded.err, "qzprintconf-admin: printer folder already exists: " +
+	    std::string(QZ_TEST_PRINTERS_ROOT) + "/" + fresh_ + " (it holds no "
+	    "printer; remove or move what it holds)\n");
+	EXPECT_EQ(ListDir(inf), std::vector<std::string>{"notes.txt"});
 	::unlink((inf + "/notes.txt").c_str());
 	EXPECT_EQ(Admin({"remove", fresh_, "--purge"}).nStatus, 0);
 	EXPECT_FALSE(Exists(std::string(QZ_TEST_PRINTERS_ROOT) + "/" + fresh_));

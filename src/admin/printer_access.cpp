@@ -104,10 +104,29 @@ int SetFolder(const std::string &path, uid_t nUid, gid_t nGid, mode_t nMode)
 		Restore(fd.Get(), before);
 		return FailOn(1, "cannot give an owner to", path);
 	}
-	if (::fchmod(fd.Get(), nMode) != 0 || ::fstat(fd.Get(), &after) != 0) {
+	if (::fchmod(fd.Get(), nMode) != 0) {
 		(void)qz::Fail("fchmod");
 		Restore(fd.Get(), before);
 		return FailOn(1, "cannot set the mode of", path);
+	}
+	if (::fstat(fd.Get(), &after) != 0) {
+		(void)qz::Fail("fstat");
+		return FailOn(1, "cannot read the new owner and mode of", path);
+	}
+	SayChange(path, before, after);
+	return 0;
+}
+
+// Puts the renewed file in place, saying what changed.
+int PutRenewed(const std::string &path, const std::string &content,
+    const struct stat &before, const qz::FileAccess &access)
+{
+	struct stat after;
+	if (qz::ReplaceFileDurably(path.c_str(), content, access) != 0)
+		return FailOn(1, "cannot replace", path);
+	if (::lstat(path.c_str(), &after) != 0) {
+		(void)qz::Fail("lstat");
+		return FailOn(1, "cannot repair", path);
 	}
 	SayChange(path, before, after);
 	return 0;
@@ -121,20 +140,14 @@ int RenewFile(const std::string &path, const qz::FileAccess &access)
 {
 	const qz::UniqueFd fd = qz::OpenRegularFile(path.c_str(),
 	    O_RDONLY | O_NOFOLLOW);
-	struct stat before, after;
+	struct stat before;
 	std::string content;
-	if (!fd.IsOpen() || (::fstat(fd.Get(), &before) != 0 &&
-	    qz::Fail("fstat") != 0) ||
-	    qz::ReadBounded(fd.Get(), kDataFileMax, &content) != 0)
-		return FailOn(1, "cannot repair", path);
-	if (qz::ReplaceFileDurably(path.c_str(), content, access) != 0)
-		return FailOn(1, "cannot replace", path);
-	if (::lstat(path.c_str(), &after) != 0) {
-		(void)qz::Fail("lstat");
-		return FailOn(1, "cannot repair", path);
-	}
-	SayChange(path, before, after);
-	return 0;
+	if (fd.IsOpen() && ::fstat(fd.Get(), &before) != 0)
+		(void)qz::Fail("fstat");
+	else if (fd.IsOpen() &&
+	    qz::ReadBounded(fd.Get(), kDataFileMax, &content) == 0)
+		return PutRenewed(path, content, before, access);
+	return FailOn(1, "cannot repair", path);
 }
 
 // Whether a leftover's owner may still change the printer.

@@ -19,10 +19,13 @@ namespace qzadmin {
 namespace {
 
 // Removes a file, saying so.  Returns 0 (also when it was not there), or 1,
-// said with the cause.
-int RemoveFile(const std::string &path)
+// said with the cause; *pRemoved tells whether it was there.
+int RemoveFile(const std::string &path, bool *pRemoved = nullptr)
 {
-	if (::unlink(path.c_str()) == 0) {
+	const bool bRemoved = ::unlink(path.c_str()) == 0;
+	if (pRemoved != nullptr)
+		*pRemoved = bRemoved;
+	if (bRemoved) {
 		std::printf("removed %s\n", Escaped(path).c_str());
 		return 0;
 	}
@@ -82,10 +85,11 @@ int PurgePrinter(const std::string &name)
 		return nStatus;
 	for (const std::string &path : ours)
 		nStatus |= RemoveFile(path);
-	if (RemoveFile(szRcname) == 0)
-		SyncFolderOrWarn(std::string(qz::FolderOf(szRcname)));
-	else
+	bool bRemoved = false;
+	if (RemoveFile(szRcname, &bRemoved) != 0)
 		nStatus = 1;
+	else if (bRemoved)
+		SyncFolderOrWarn(std::string(qz::FolderOf(szRcname)));
 	if (nStatus == 0 && foreign.empty()) {
 		nStatus = RemoveFolder(inf);
 		if (nStatus == 0)

@@ -9,7 +9,8 @@
 #     warning (a folder that cannot be synced) names its folder and cause;
 #   - a kill leaves what the next command completes: "add" run again
 #     completes or names the one command that does, "access" run again
-#     converges, "remove --purge" run again finishes.
+#     converges, "remove --purge" run again finishes;
+#   - a clean run syncs every folder and file it changed after the change.
 # The calls come from a traced clean run, those on the test's own files
 # (the loader's and the standard streams' are not the commands' own), so
 # the test follows the code as it changes.
@@ -100,6 +101,45 @@ points_of() {  # <command...>
 losses=0 points=0
 loss() { losses=$((losses + 1)); echo "LOSS: $*"; }
 
+# check_syncs <command>: in the clean run's trace, every folder whose
+# entries (a name made, renamed or removed) or whose own owner and mode
+# changed is synced after the change, unless it is gone by the end; a file
+# whose owner and mode changed is synced too.  Kills and errors cannot see
+# a missing sync; a power loss would.
+check_syncs() {
+	local folder
+	awk '
+		function norm(p,   n, i, k, part, out) {  # "a/b/../c" -> "a/c"
+			n = split(p, part, "/"); k = 0
+			for (i = 1; i <= n; i++) {
+				if (part[i] == "..") k--
+				else if (part[i] != "." && (part[i] != "" || i == 1)) out[++k] = part[i]
+			}
+			p = out[1]; for (i = 2; i <= k; i++) p = p "/" out[i]
+			return p
+		}
+		function parent(p) { p = norm(p); sub(/\/[^\/]*$/, "", p); return p }
+		function fd_path(line) {
+			if (!match(line, /\([0-9]+<[^>]*>/)) return ""
+			line = substr(line, RSTART + 1, RLENGTH - 2); sub(/^[0-9]+</, "", line)
+			return line
+		}
+		function quoted(line, i,   n, q) { n = split(line, q, "\""); return q[2 * i] }
+		function need(p) { if (p != "") due[p] = NR }
+		!/ = 0$/ { next }
+		/^(mkdir|unlink|rmdir)\(/ { need(parent(quoted($0, 1))) }
+		/^symlink\(/ { need(parent(quoted($0, 2))) }
+		/^rename(at2?)?\(/ { need(parent(quoted($0, 1))); need(parent(quoted($0, 2))) }
+		/^unlinkat\(/ { need(fd_path($0)) }
+		/^f(chmod|chown)\(/ { need(fd_path($0)) }
+		/^fsync\(/ { delete due[fd_path($0)] }
+		END { for (p in due) print p }
+	' "$work/clean.trace" | while read -r folder; do
+		[ ! -e "$folder" ] || echo "$folder"
+	done >"$work/unsynced"
+	[ ! -s "$work/unsynced" ] || loss "$1: changed and not synced: $(xargs <"$work/unsynced")"
+}
+
 # check_message <point> <status> <cause>: a failure names a file and the
 # cause; a success may only warn, naming a folder and the cause.
 check_message() {
@@ -141,6 +181,7 @@ old=$(describe "${add_objects[@]}")
 new=$(describe "${add_objects[@]}")
 cleanup
 add_points=$(points_of "$A" "${add[@]}")
+check_syncs add
 while read -r call n; do
 	for mode in error kill; do
 		cleanup
@@ -191,6 +232,7 @@ mapfile -t old_lines < <(describe "${access_objects[@]}")
 mapfile -t new_lines < <(describe "${access_objects[@]}")
 loosen
 access_points=$(points_of "$A" access "$printer")
+check_syncs access
 # each object old or new; all new with status 0
 check_objects() {  # <point> <status>
 	local i
@@ -234,6 +276,7 @@ installed
 gone=$(describe "${purge_objects[@]}")
 installed
 purge_points=$(points_of "$A" remove "$printer" --purge)
+check_syncs "remove --purge"
 while read -r call n; do
 	for mode in error kill; do
 		installed
