@@ -375,19 +375,24 @@ int FormatRcFile(char *pszBuf, int nSize, const RcInfo *pRcInfo)
 	return bOk && text.Ok() ? static_cast<int>(text.Size()) : -1;
 }
 
-int WriteRcFile(const char *pszPath, const RcInfo *pRcInfo)
+int PutRcFile(const char *pszPath, const RcInfo *pRcInfo,
+    const struct stat *pKept)
 {
 	char szText[QZ_RC_TEXT_SIZE];
 	const int nLength = FormatRcFile(szText, sizeof szText, pRcInfo);
-	if (nLength < 0) {
-		(void)qz::FailWith("FormatRcFile (a choice without a selection)",
+	if (nLength < 0)
+		return qz::FailWith("FormatRcFile (a choice without a selection)",
 		    EINVAL);
-		return ReportError(ERR_OPEN_FILE, pszPath);
-	}
+	const std::string_view text(szText, static_cast<std::size_t>(nLength));
+	if (pKept != nullptr)
+		return qz::ReplaceFileDurably(pszPath, text, qz::KeptAccess(*pKept));
 	qz::FileAccess fresh;
 	fresh.nMode = QZ_SETTINGS_MODE;
-	if (qz::ReplaceKeepingAccess(pszPath, std::string_view(szText,
-	    static_cast<std::size_t>(nLength)), fresh) != 0)
-		return ReportError(ERR_OPEN_FILE, pszPath);
-	return 0;
+	return qz::ReplaceKeepingAccess(pszPath, text, fresh);
+}
+
+int WriteRcFile(const char *pszPath, const RcInfo *pRcInfo)
+{
+	return PutRcFile(pszPath, pRcInfo, nullptr) == 0 ? 0 :
+	    ReportError(ERR_OPEN_FILE, pszPath);
 }

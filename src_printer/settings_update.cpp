@@ -120,13 +120,6 @@ int SettingsUpdate::Backup(bool *pbLinked, CleanupSlot *pSlot)
 
 int SettingsUpdate::Commit()
 {
-	char szText[QZ_RC_TEXT_SIZE];
-	const int nLength = FormatRcFile(szText, sizeof szText, pRcInfo_);
-	if (nLength < 0) {
-		(void)FailWith("FormatRcFile (a choice without a selection)",
-		    EINVAL);
-		return Failed(files_.pszRc);
-	}
 	bool bLinked = false;
 	CleanupSlot backup;
 	int nStatus = Backup(&bLinked, &backup);
@@ -134,8 +127,7 @@ int SettingsUpdate::Commit()
 		return nStatus;
 	// The access of the file that was read, not of whatever the path
 	// names by now.
-	if (ReplaceFileDurably(files_.pszRc, std::string_view(szText,
-	    static_cast<std::size_t>(nLength)), KeptAccess(read_)) != 0)
+	if (PutRcFile(files_.pszRc, pRcInfo_, &read_) != 0)
 		nStatus = Failed(files_.pszRc);
 	if (bLinked) {
 		ErrnoKeeper keep;

@@ -83,6 +83,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <sys/stat.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -367,6 +368,18 @@ int LoadRcSource(const DataSource *pSource, RcInfo *pRcInfo,
  * when a choice row has no valid selection or any step of the write fails.
  */
 int WriteRcFile(const char *pszPath, const RcInfo *pRcInfo);
+
+/*
+ * PutRcFile() is the one writer of settings text: WriteRcFile() without
+ * the report, for a caller that says what failed in its own words.  With
+ * pKept, the new file takes the access (as above) of the file that stat
+ * describes - the settings file as the caller read it under its lock -
+ * instead of whatever the path names by now.  Returns 0, or -1 with
+ * nothing reported, the old file still in place, and the failing call and
+ * its errno recorded for the caller (the trace line of ERR_OPEN_FILE).
+ */
+int PutRcFile(const char *pszPath, const RcInfo *pRcInfo,
+    const struct stat *pKept);
 
 /*
  * FormatRcFile() formats exactly the text WriteRcFile() writes into pszBuf,
