@@ -431,5 +431,29 @@ TEST_F(JobTest, ShowSaysWhoseJobsReadWhat)
 	    std::string::npos);
 }
 
+// What show prints of a named path is the whole path, every byte a
+// terminal could act on escaped: a cut path may read as another one.
+TEST_F(JobTest, ShowNamesAPathWholeAndInert)
+{
+	std::string padded = scratch_.Path();
+	while (padded.size() < 400)
+		padded += "/.";
+	(void)MyFile("mine.rc", SettingsText(Name(), {}));
+	WriteFile(RcnamePath(), padded + "/mine.rc");
+	const RunResult whole = Admin({"show", Name()});
+	EXPECT_NE(whole.out.find("Rcname file: names " + padded + "/mine.rc,"),
+	    std::string::npos) << whole.out;
+
+	// A C1 control (CSI) and a right-to-left override in the name.
+	WriteFile(RcnamePath(), scratch_ / "a\xc2\x9b" "2J\xe2\x80\xae" "cr.rc");
+	const RunResult json = Admin({"show", Name(), "--json"});
+	EXPECT_NE(json.out.find("a\\u009b2J\\u202ecr.rc"), std::string::npos)
+	    << json.out;
+	EXPECT_EQ(json.out.find("\xc2\x9b"), std::string::npos);
+	const RunResult plain = Admin({"show", Name()});
+	EXPECT_NE(plain.out.find("a\\xc2\\x9b2J\\xe2\\x80\\xaecr.rc"),
+	    std::string::npos) << plain.out;
+}
+
 } // namespace
 } // namespace qztest

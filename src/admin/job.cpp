@@ -163,7 +163,7 @@ void SayLeftOut(const Job &job)
 {
 	for (const LeftOut &out : job.leftOut) {
 		const std::string where = out.from == From::kJob ?
-		    "the job's options" : Printable(out.from == From::kOwn ?
+		    "the job's options" : Escaped(out.from == From::kOwn ?
 			job.ownSettings : SettingsFile(job));
 		std::fprintf(stderr, "qzprintconf-admin: job: left out of %s: %s\n",
 		    where.c_str(), out.why.c_str());

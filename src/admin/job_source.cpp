@@ -76,7 +76,7 @@ std::string ReasonText(const JobSource &source)
 	using qz::QueueReason;
 	const qz::QueueChoice &choice = source.choice;
 	const std::string named = "the rcname file names " +
-	    Printable(choice.szNamed);
+	    Escaped(choice.szNamed);
 	const std::string owner = choice.bOwnerKnown ?
 	    UserName(choice.nOwner) : "";
 	switch (choice.reason) {

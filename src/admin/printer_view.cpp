@@ -62,7 +62,7 @@ std::string QueueReadsLine(const Loaded &loaded)
 	if (!source.choice.UsesNamedFile())
 		return loaded.settings;
 	return loaded.settings + " for every job but " + Printable(source.user) +
-	    "'s, which read " + Printable(source.choice.szNamed);
+	    "'s, which read " + Escaped(source.choice.szNamed);
 }
 
 std::string RcnameLine(const JobSource &source)
@@ -74,7 +74,7 @@ std::string RcnameLine(const JobSource &source)
 	case qz::QueueReason::kNamesOwn:
 		return "names the printer's own settings file";
 	case qz::QueueReason::kUserFile:
-		return "names " + Printable(choice.szNamed) + ", owned by " +
+		return "names " + Escaped(choice.szNamed) + ", owned by " +
 		    Printable(source.user) + ": only " + Printable(source.user) +
 		    "'s jobs read it";
 	default:
@@ -88,14 +88,14 @@ void PrintWarnings(const std::string &name, const Loaded &loaded)
 	if (rcname.choice.UsesNamedFile())
 		std::printf("Warning: %s's jobs read %s, not the printer's own "
 		    "settings file\n", Printable(rcname.user).c_str(),
-		    Printable(rcname.choice.szNamed).c_str());
+		    Escaped(rcname.choice.szNamed).c_str());
 	if (name != g_RcInfo.szSection)
 		std::printf("Warning: the settings file's section is [%s], not "
 		    "[%s]\n", Printable(g_RcInfo.szSection).c_str(), name.c_str());
 	for (const std::string &path : WritableByEveryone(name))
 		std::printf("Warning: %s is writable by everyone: any user can "
 		    "change what this printer prints (\"qzprintconf-admin access "
-		    "%s\" repairs it)\n", Printable(path).c_str(), name.c_str());
+		    "%s\" repairs it)\n", Escaped(path).c_str(), name.c_str());
 }
 
 std::string JsonOption(int nRow)

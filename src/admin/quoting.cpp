@@ -8,10 +8,10 @@ namespace {
 
 constexpr std::size_t kPrintableMax = 200;
 
-std::string Hex(const char *pszFormat, unsigned char c)
+std::string Hex(const char *pszFormat, unsigned nCode)
 {
 	char szCode[8];
-	std::snprintf(szCode, sizeof szCode, pszFormat, c);
+	std::snprintf(szCode, sizeof szCode, pszFormat, nCode);
 	return szCode;
 }
 
@@ -58,6 +58,26 @@ void Escape(const std::string &text, std::size_t nMax, std::string *pOut)
 	}
 }
 
+// The code point of the well-formed sequence of n bytes at text[i].
+unsigned CodePoint(const std::string &text, std::size_t i, std::size_t n)
+{
+	static constexpr unsigned char kLead[] = {0, 0, 0x1f, 0x0f, 0x07};
+	unsigned nCode = static_cast<unsigned char>(text[i]) & kLead[n];
+	for (std::size_t k = 1; k < n; ++k)
+		nCode = (nCode << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
+	return nCode;
+}
+
+// Valid text a terminal may still act on or show out of order: the C1
+// controls (CSI, OSC, ...), the line separators and the bidirectional
+// overrides.  JSON lets them pass; whoever prints ours must not meet them.
+bool ActsOnTerminals(unsigned nCode)
+{
+	return nCode <= 0x9f || nCode == 0x2028 || nCode == 0x2029 ||
+	    (nCode >= 0x202a && nCode <= 0x202e) ||
+	    (nCode >= 0x2066 && nCode <= 0x2069);
+}
+
 } // namespace
 
 std::string Escaped(const std::string &text)
@@ -94,7 +114,11 @@ std::string JsonString(const std::string &text)
 		} else if (c < 0x80) {
 			out += static_cast<char>(c);
 		} else if (const std::size_t n = Utf8Length(text, i); n > 0) {
-			out.append(text, i, n);
+			const unsigned nCode = CodePoint(text, i, n);
+			if (ActsOnTerminals(nCode))
+				out += Hex("\\u%04x", nCode);
+			else
+				out.append(text, i, n);
 			i += n - 1;
 		} else {
 			out += Hex("\\u%04x", c);
