@@ -22,14 +22,6 @@ int BuildPrinterFiles(const char *pszPrinter, const char *pszSettings,
 	return 0;
 }
 
-int NamePrinter(std::string_view name, const char *pszSettings,
-    RcInfo *pRcInfo, PrinterFiles *pFiles)
-{
-	const int nStatus = TakePrinterName(name, pRcInfo);
-	return nStatus != 0 ? nStatus : BuildPrinterFiles(pRcInfo->szPrinter,
-	    pszSettings, pFiles);
-}
-
 int LoadOpenedFile(const char *pszPath, SourceLoader pLoad, RcInfo *pRcInfo,
     struct stat *pInfo)
 {

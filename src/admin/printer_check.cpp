@@ -6,6 +6,7 @@
 #include "admin_report.h"
 #include "option_rows.h"
 #include "printer_loader.h"
+#include "printer_name.h"
 #include "quoting.h"
 #include "setting_rows.h"
 
@@ -91,7 +92,9 @@ int CheckPrinter(const std::string &name, std::vector<Finding> *pFindings)
 {
 	qz::PrinterFiles files{};
 	int nKnown = 0;
-	int nStatus = qz::NamePrinter(name, nullptr, &g_RcInfo, &files);
+	int nStatus = qz::TakePrinterName(name, &g_RcInfo);
+	if (nStatus == 0)
+		nStatus = qz::BuildPrinterFiles(g_RcInfo.szPrinter, nullptr, &files);
 	if (nStatus == 0)
 		nStatus = CheckCapabilityFile(files.szFunc, pFindings, &nKnown);
 	if (nStatus != 0)

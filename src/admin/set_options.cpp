@@ -13,7 +13,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -85,9 +84,9 @@ int CheckFolderWritable(const char *pszSettings)
 	const std::string folder(qz::FolderOf(pszSettings));
 	if (::access(folder.c_str(), W_OK | X_OK) == 0)
 		return 0;
-	return Fail(1, "cannot set options: the folder " + folder + " of the "
-	    "settings file is not writable for this user (" +
-	    std::strerror(errno) + ")");
+	return Fail(1, "cannot set options: the folder " + Escaped(folder) +
+	    " of the settings file is not writable for this user (" +
+	    qz::DescribeFailure({"access", errno}) + ")");
 }
 
 // Steps 4 and 5 of the update, each failure said with its cause.  The
@@ -97,12 +96,12 @@ int Write(qz::SettingsUpdate *pUpdate)
 	int nStatus = pUpdate->WriteRcname();
 	if (nStatus == 0 && pUpdate->RcnameMissed())
 		std::fprintf(stderr, "qzprintconf-admin: warning: the queue was not "
-		    "told: %s\n", Because(Printable(pUpdate->FailedPath()),
+		    "told: %s\n", Because(Escaped(pUpdate->FailedPath()),
 		    pUpdate->Cause()).c_str());
 	if (nStatus == 0)
 		nStatus = pUpdate->Commit();
 	if (nStatus != 0)
-		return Fail(nStatus, "cannot set options: " + Because(Printable(
+		return Fail(nStatus, "cannot set options: " + Because(Escaped(
 		    pUpdate->FailedPath()), pUpdate->Cause()));
 	return 0;
 }
@@ -126,7 +125,7 @@ int Begin(const std::string &name, bool bCheck, qz::SettingsUpdate *pUpdate)
 	// Of Begin()'s failures, only a lock not had is left to the caller.
 	if (nStatus != 0 && pUpdate->FailedPath() != nullptr)
 		return Fail(nStatus, "cannot set options: cannot lock " + Because(
-		    Printable(pUpdate->FailedPath() + std::string(qz::kLockSuffix)),
+		    Escaped(pUpdate->FailedPath() + std::string(qz::kLockSuffix)),
 		    pUpdate->Cause()));
 	return nStatus;
 }

@@ -62,7 +62,4 @@ int WriteAll(int fd, std::string_view data);
 
 } // namespace qz
 
-// Until every user of CreateFileDurably() includes its own header.
-#include "durable_create.h"
-
 #endif

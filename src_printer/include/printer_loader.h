@@ -27,12 +27,6 @@ struct PrinterFiles {
 int BuildPrinterFiles(const char *pszPrinter, const char *pszSettings,
     PrinterFiles *pFiles);
 
-// TakePrinterName(), then BuildPrinterFiles() for that name.  Only the
-// admin command's check still takes both steps at once; it goes when that
-// takes them one by one.
-int NamePrinter(std::string_view name, const char *pszSettings,
-    RcInfo *pRcInfo, PrinterFiles *pFiles);
-
 // How a file is read into the record: LoadFuncSource or LoadRcSource.
 using SourceLoader = int (*)(const DataSource *, RcInfo *, FileReport *);
 
