@@ -51,12 +51,13 @@ int ReadFolder(const std::string &path, std::vector<std::string> *pEntries)
 	return ReadFolder(dir.Get(), pEntries);
 }
 
-int Probe(const std::string &path)
+int Probe(const std::string &path, struct stat *pInfo)
 {
 	struct stat info;
-	if (::lstat(path.c_str(), &info) == 0)
+	if (::lstat(path.c_str(), pInfo != nullptr ? pInfo : &info) == 0)
 		return 1;
-	return errno == ENOENT ? 0 : qz::Fail("lstat");
+	// A file where a folder of the path should be: nothing can be there.
+	return errno == ENOENT || errno == ENOTDIR ? 0 : qz::Fail("lstat");
 }
 
 } // namespace qzadmin

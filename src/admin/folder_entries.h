@@ -4,6 +4,7 @@
 #define QZADMIN_FOLDER_ENTRIES_H
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace qzadmin {
@@ -17,9 +18,10 @@ int ReadFolder(int fdDir, std::vector<std::string> *pEntries);
 // that does not exist has no entries.
 int ReadFolder(const std::string &path, std::vector<std::string> *pEntries);
 
-// Whether something is at `path` (a link not followed): 1 or 0, or -1 with
-// the failure recorded when that cannot be told.
-int Probe(const std::string &path);
+// Whether something is at `path` (a link not followed): 1 (its lstat in
+// *pInfo when given) or 0, or -1 with the failure recorded when that
+// cannot be told.
+int Probe(const std::string &path, struct stat *pInfo = nullptr);
 
 } // namespace qzadmin
 

@@ -38,15 +38,6 @@ std::string InstancePath(const Install &install, const std::string &name)
 	return install.instanceDir + "/" + std::string(qz::kInstancePrefix) + name;
 }
 
-// lstat(): 1 with *pInfo, 0 when nothing is there, or -1 with the failure
-// recorded.
-int Look(const std::string &path, struct stat *pInfo)
-{
-	if (::lstat(path.c_str(), pInfo) == 0)
-		return 1;
-	return errno == ENOENT ? 0 : qz::Fail("lstat");
-}
-
 // What a symbolic link says; empty when there is none.
 std::string LinkText(const std::string &path)
 {
@@ -293,7 +284,7 @@ int RemoveInstance(const Install &install, const std::string &name,
 	const std::string completion = install.completionDir + "/" +
 	    std::string(qz::kInstancePrefix) + name;
 	struct stat info, completionInfo;
-	const int nInstance = Look(instance, &info);
+	const int nInstance = Probe(instance, &info);
 	if (nInstance < 0)
 		return FailOn(1, "cannot look for", instance);
 	// A printer whose instance is gone can still have its files purged.
@@ -303,7 +294,7 @@ int RemoveInstance(const Install &install, const std::string &name,
 		return Fail(kStatusConflict, "not an instance: " + Escaped(instance));
 	if (nInstance == 1 && RemoveLink(instance) != 0)
 		return 1;
-	const int nCompletion = Look(completion, &completionInfo);
+	const int nCompletion = Probe(completion, &completionInfo);
 	if (nCompletion < 0)
 		return FailOn(1, "cannot look for", completion);
 	if (nCompletion == 1 && S_ISLNK(completionInfo.st_mode) &&
