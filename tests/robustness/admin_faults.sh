@@ -18,6 +18,7 @@
 #        <tool built with test roots> <source dir>
 admin=$(realpath "$1") tool=$(realpath "$2") source=$(realpath "$3")
 . "$source/tests/support/lib.sh"
+. "$source/tests/support/faults.sh"
 [ "${CI:-}" != true ] || skip() { fail "$* (CI must run this test)"; }
 command -v strace >/dev/null || skip "strace is not installed"
 make_work
@@ -44,15 +45,6 @@ cp "$source/sample/Printers/Sample/inf/qzSamplerc" "$work/rc"
 cd /  # no call names the test's folders through the working folder
 
 calls=open,openat,read,write,fsync,fdatasync,close,rename,renameat,renameat2,link,linkat,symlink,symlinkat,unlink,unlinkat,rmdir,mkdir,mkdirat,chmod,fchmod,fchmodat,chown,fchown,fchownat,lchown,flock,fstat,newfstatat,lstat,statx,readlink,readlinkat,getdents64,ftruncate
-error_for() {
-	case $1 in
-	write) echo ENOSPC ;;
-	open|openat|unlink|unlinkat|link|linkat|symlink|symlinkat|mkdir|mkdirat|rmdir|rename*) echo EACCES ;;
-	*chmod*|*chown*) echo EPERM ;;
-	flock) echo ENOLCK ;;
-	*) echo EIO ;;
-	esac
-}
 cause_of() {
 	case $1 in
 	ENOSPC) echo "No space left on device" ;;
@@ -159,11 +151,7 @@ check_message() {
 # sets status.
 run_point() {
 	local fault
-	if [ "$4" = error ]; then
-		fault="error=$(error_for "$2")"
-	else
-		fault=signal=KILL
-	fi
+	fault=$(fault_for "$2" "$4")
 	points=$((points + 1))
 	status=0
 	# The outer shell only hides bash's "Killed" notice.
@@ -192,7 +180,7 @@ while read -r call n; do
 			[ "$(assemblies)" -eq 0 ] || loss "$what: the assembly folder stays"
 			[ "$status" -eq 0 ] && [ "$now" != "$new" ] && loss "$what: status 0 without the printer"
 			[ "$status" -ne 0 ] && [ "$now" != "$old" ] && loss "$what: status $status, state changed: $now"
-			check_message "$what" "$status" "$(cause_of "$(error_for "$call")")"
+			check_message "$what" "$status" "$(cause_of "$(fault_error "$call")")"
 			continue
 		fi
 		# Run again: it completes, or names the one command that does.
@@ -251,7 +239,7 @@ while read -r call n; do
 		what="access, $call #$n ($mode)"
 		if [ "$mode" = error ]; then
 			check_objects "$what" "$status"
-			check_message "$what" "$status" "$(cause_of "$(error_for "$call")")"
+			check_message "$what" "$status" "$(cause_of "$(fault_error "$call")")"
 		else
 			"$A" access "$printer" >/dev/null 2>"$work/err" ||
 				loss "$what: access run again: $(cat "$work/err")"
@@ -285,7 +273,7 @@ while read -r call n; do
 		now=$(describe "${purge_objects[@]}")
 		[ "$mode" = error ] && [ "$status" -eq 0 ] && [ "$now" != "$gone" ] &&
 			loss "$what: status 0 but not removed: $now"
-		[ "$mode" = error ] && check_message "$what" "$status" "$(cause_of "$(error_for "$call")")"
+		[ "$mode" = error ] && check_message "$what" "$status" "$(cause_of "$(fault_error "$call")")"
 		"$A" remove "$printer" --purge >/dev/null 2>"$work/err" ||
 			loss "$what: purge run again: $(cat "$work/err")"
 		now=$(describe "${purge_objects[@]}")

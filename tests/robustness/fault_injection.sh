@@ -8,6 +8,7 @@
 # usage: fault_injection.sh <tool built with test roots> <source dir>
 tool=$(realpath "$1") source=$(realpath "$2")
 . "$source/tests/support/robustness_setup.sh" Flt
+. "$source/tests/support/faults.sh"
 command -v strace >/dev/null || skip "strace is not installed"
 
 calls=open,openat,creat,read,write,pwrite64,fsync,fdatasync,close,rename,renameat,renameat2,link,linkat,unlink,unlinkat,chmod,fchmod,fchmodat,ftruncate,flock,fstat,newfstatat,getcwd
@@ -27,17 +28,8 @@ strace -f -qq -o "$work/clean.trace" -e trace="$calls" "$instance" "${args[@]}" 
 new=$(cat "$rc")
 [ "$new" != "$old" ] || fail "the clean run changed nothing"
 # "name(" at the start of each traced line (after the pid strace adds)
-counts=$(sed -n 's/^[0-9]* *\([a-z0-9_]*\)(.*/\1/p' "$work/clean.trace" | sort | uniq -c)
+counts=$(call_counts "$work/clean.trace")
 
-error_for() {
-	case $1 in
-	write) echo ENOSPC ;;
-	open|openat|creat|unlink|unlinkat|link|linkat) echo EACCES ;;
-	flock) echo ENOLCK ;;
-	chmod|fchmod|fchmodat) echo EPERM ;;
-	*) echo EIO ;;
-	esac
-}
 
 points=0 losses=0
 check_run() {  # <what> <status> <stderr file> <mode>
@@ -61,11 +53,7 @@ while read -r count call; do
 	for ((n = 1; n <= count; n++)); do
 		for mode in error kill; do
 			reset
-			if [ "$mode" = error ]; then
-				fault="error=$(error_for "$call")"
-			else
-				fault=signal=KILL
-			fi
+			fault=$(fault_for "$call" "$mode")
 			status=0
 			# The outer shell only hides bash's "Killed" notice.
 			( strace -f -qq -o /dev/null -e trace="$call" \

@@ -14,6 +14,7 @@
 #        <source dir> rename|in-place
 tool=$(realpath "$1") admin=$(realpath "$2") source=$(realpath "$3") way=$4
 . "$source/tests/support/lib.sh"
+. "$source/tests/support/faults.sh"
 [ "${CI:-}" != true ] || skip() { fail "$* (CI must run this test)"; }
 command -v strace >/dev/null || skip "strace is not installed"
 command -v python3 >/dev/null || skip "python3 is not installed"
@@ -78,28 +79,15 @@ if [ "$way" = in-place ]; then
 	expect_eq "clean run: the rcname file's owner and inode (written in place)" \
 		"$owner $inode" "$(stat -c '%u %i' "$rcname")"
 fi
-counts=$(sed -n 's/^[0-9]* *\([a-z0-9_]*\)(.*/\1/p' "$work/trace/clean" | sort | uniq -c)
+counts=$(call_counts "$work/trace/clean")
 
-error_for() {
-	case $1 in
-	write|pwrite64) echo ENOSPC ;;
-	open|openat|creat|unlink|unlinkat|link|linkat|rename|renameat|renameat2) echo EACCES ;;
-	flock) echo ENOLCK ;;
-	chmod|fchmod|fchmodat) echo EPERM ;;
-	*) echo EIO ;;
-	esac
-}
 
 points=0 bad=0 absent=0
 while read -r count call; do
 	for ((n = 1; n <= count; n++)); do
 		for mode in error kill; do
 			reset
-			if [ "$mode" = error ]; then
-				fault="error=$(error_for "$call")"
-			else
-				fault=signal=KILL
-			fi
+			fault=$(fault_for "$call" "$mode")
 			# The outer shell only hides bash's "Killed" notice.
 			( "${runner[@]}" strace -f -qq -o /dev/null -e trace="$call" \
 				-e inject="$call:$fault:when=$n" \
