@@ -132,21 +132,45 @@ int PutRenewed(const std::string &path, const std::string &content,
 	return 0;
 }
 
+// After a renewal failed: the old file, in place, loses whatever the new
+// access does not give, so the access being taken away goes anyway.  Only
+// ever narrows its mode.
+void NarrowInPlace(int fd, const struct stat &before, mode_t nMode)
+{
+	qz::ErrnoKeeper keep;
+	const qz::Failure cause = qz::LastFailure();
+	(void)::fchmod(fd, before.st_mode & nMode & 07777);
+	(void)qz::FailWith(cause.pszCall, cause.nErrno);
+}
+
 // Replaces a printer file with a new file of the same content and the
 // given access, renamed over it: a descriptor anyone still holds on the
 // old file no longer writes the printer's.  A link at the path is never
-// followed.  Returns 0 or a status, said.
+// followed, and a file with other names is not copied (another name may
+// be anyone's file, whose bytes the new file would show).  Returns 0 or a
+// status, said; when the file was made so that it cannot be copied (too
+// large, or with other names), the old file is narrowed in place.
 int RenewFile(const std::string &path, const qz::FileAccess &access)
 {
 	const qz::UniqueFd fd = qz::OpenRegularFile(path.c_str(),
 	    O_RDONLY | O_NOFOLLOW);
 	struct stat before;
 	std::string content;
-	if (fd.IsOpen() && ::fstat(fd.Get(), &before) != 0)
+	if (!fd.IsOpen())
+		return FailOn(1, "cannot repair", path);
+	if (::fstat(fd.Get(), &before) != 0) {
 		(void)qz::Fail("fstat");
-	else if (fd.IsOpen() &&
-	    qz::ReadBounded(fd.Get(), kDataFileMax, &content) == 0)
+		return FailOn(1, "cannot repair", path);
+	}
+	if (before.st_nlink != 1)
+		(void)qz::FailWith("fstat (a file with other names)", EMLINK);
+	else if (qz::ReadBounded(fd.Get(), kDataFileMax, &content) == 0)
 		return PutRenewed(path, content, before, access);
+	// A file made so that it cannot be copied is someone's doing, not a
+	// failing disk: it must not keep what is being taken away.
+	const qz::Failure cause = qz::LastFailure();
+	if (before.st_nlink != 1 || cause.pszCall == qz::kCallTooLarge)
+		NarrowInPlace(fd.Get(), before, access.nMode);
 	return FailOn(1, "cannot repair", path);
 }
 
@@ -176,7 +200,7 @@ bool MayChange(uid_t nUid, const Access &access)
 // hold up every writer, their temporary file could still be renamed in.
 // Returns 0 or a status, said.
 int RemoveForeignLeftovers(const std::string &inf, const std::string &rcName,
-    const Access &access)
+    const std::string &funcName, const Access &access)
 {
 	const qz::UniqueFd folder(::open(inf.c_str(),
 	    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -185,10 +209,14 @@ int RemoveForeignLeftovers(const std::string &inf, const std::string &rcName,
 		(void)qz::Fail("open");
 	if (!folder.IsOpen() || ReadFolder(folder.Get(), &entries) != 0)
 		return FailOn(1, "cannot read", inf);
+	int nStatus = 0;
 	for (const std::string &entry : entries) {
 		const std::string path = inf + "/" + entry;
 		struct stat info;
-		if (!IsPrinterLeftover(entry, rcName))
+		// The capability file's temporaries come only from a killed
+		// "access": stale whoever made them.
+		const bool bFuncTemporary = IsTemporaryOf(entry, funcName);
+		if (!bFuncTemporary && !IsPrinterLeftover(entry, rcName))
 			continue;
 		errno = 0;
 		if (::fstatat(folder.Get(), entry.c_str(), &info,
@@ -196,16 +224,22 @@ int RemoveForeignLeftovers(const std::string &inf, const std::string &rcName,
 			(void)qz::Fail("fstatat");
 			return FailOn(1, "cannot read the owner of", path);
 		}
-		if (errno == ENOENT || MayChange(info.st_uid, access))
+		// A plain file of someone who may still change the printer stays;
+		// anything else there (another user's, a folder, a second name of
+		// some file) would hold up or steer the printer's writers.
+		if (errno == ENOENT || (!bFuncTemporary && S_ISREG(info.st_mode) &&
+		    info.st_nlink == 1 && MayChange(info.st_uid, access)))
 			continue;
-		if (::unlinkat(folder.Get(), entry.c_str(), 0) != 0 &&
+		const int nFlags = S_ISDIR(info.st_mode) ? AT_REMOVEDIR : 0;
+		if (::unlinkat(folder.Get(), entry.c_str(), nFlags) != 0 &&
 		    errno != ENOENT) {
-			(void)qz::Fail("unlink");
-			return FailOn(1, "cannot remove", path);
+			(void)qz::Fail(nFlags != 0 ? "rmdir" : "unlink");
+			nStatus = FailOn(1, "cannot remove", path);
+			continue;
 		}
 		std::printf("removed %s\n", Escaped(path).c_str());
 	}
-	return 0;
+	return nStatus;
 }
 
 // The settings file renewed under its lock, so that no setting run puts in
@@ -286,13 +320,18 @@ int SetPrinterAccess(const std::string &name, const Access &access)
 		const qz::FileAccess folder = FolderAccess(access);
 		nStatus = SetFolder(inf, folder.nUid, folder.nGid, folder.nMode);
 	}
-	if (nStatus == 0)
+	// Once the folder is secured, every step is taken even when one before
+	// it failed: what a former member left must not keep the files open
+	// to them.
+	if (nStatus == 0) {
+		const std::string funcName = std::string(szFunc).substr(
+		    inf.size() + 1);
 		nStatus = RemoveForeignLeftovers(inf, rc.substr(inf.size() + 1),
-		    access);
-	if (nStatus == 0)
-		nStatus = RenewFile(szFunc, FuncFileAccess(access));
-	if (nStatus == 0)
-		nStatus = RenewSettingsFile(rc, SettingsFileAccess(access));
+		    funcName, access);
+		const int nFunc = RenewFile(szFunc, FuncFileAccess(access));
+		const int nRc = RenewSettingsFile(rc, SettingsFileAccess(access));
+		nStatus = nStatus != 0 ? nStatus : nFunc != 0 ? nFunc : nRc;
+	}
 	// Files first (each renewal synced its own), then the folders.
 	if (nStatus == 0)
 		SyncFolderOrWarn(inf);

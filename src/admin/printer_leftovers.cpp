@@ -5,8 +5,6 @@
 #include "printer_paths.h"
 #include "settings_lock.h"
 
-#include <algorithm>
-
 namespace qzadmin {
 namespace {
 
@@ -27,17 +25,23 @@ bool IsRandomPart(std::string_view text)
 
 } // namespace
 
+bool IsTemporaryOf(std::string_view entry, std::string_view fileName)
+{
+	constexpr std::string_view kInfix = qz::kTempInfix;
+	return entry.size() == fileName.size() + kInfix.size() + kRandomLength &&
+	    entry.substr(0, fileName.size()) == fileName &&
+	    entry.substr(fileName.size(), kInfix.size()) == kInfix &&
+	    IsRandomPart(entry.substr(fileName.size() + kInfix.size()));
+}
+
 bool IsPrinterLeftover(std::string_view entry, std::string_view rcName)
 {
 	if (entry.size() <= rcName.size() || entry.substr(0, rcName.size()) !=
 	    rcName)
 		return false;
 	const std::string_view rest = entry.substr(rcName.size());
-	constexpr std::string_view kInfix = qz::kTempInfix;
-	if (rest == qz::kBackupSuffix || rest == qz::kLockSuffix)
-		return true;
-	return rest.substr(0, kInfix.size()) == kInfix &&
-	    IsRandomPart(rest.substr(std::min(kInfix.size(), rest.size())));
+	return rest == qz::kBackupSuffix || rest == qz::kLockSuffix ||
+	    IsTemporaryOf(entry, rcName);
 }
 
 } // namespace qzadmin

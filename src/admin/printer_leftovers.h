@@ -14,6 +14,11 @@ namespace qzadmin {
 // by exactly six letters or digits.
 bool IsPrinterLeftover(std::string_view entry, std::string_view rcName);
 
+// Whether folder entry `entry` is a temporary file of the file named
+// fileName: "<fileName>.qztmp." followed by exactly six letters or digits
+// (what a killed rewrite of it leaves).
+bool IsTemporaryOf(std::string_view entry, std::string_view fileName);
+
 } // namespace qzadmin
 
 #endif

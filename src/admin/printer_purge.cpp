@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -56,13 +57,14 @@ int SortEntries(const std::string &inf, const std::string &func,
     std::vector<std::string> *pForeign)
 {
 	const std::string rcName = rc.substr(inf.size() + 1);
+	const std::string funcName = func.substr(inf.size() + 1);
 	std::vector<std::string> entries;
 	if (ReadFolder(inf, &entries) != 0)
 		return FailOn(1, "cannot read", inf);
 	for (const std::string &entry : entries) {
 		const std::string path = inf + "/" + entry;
 		const bool bOurs = path == func || path == rc ||
-		    IsPrinterLeftover(entry, rcName);
+		    IsPrinterLeftover(entry, rcName) || IsTemporaryOf(entry, funcName);
 		(bOurs ? pOurs : pForeign)->push_back(path);
 	}
 	return 0;
@@ -85,8 +87,15 @@ int PurgePrinter(const std::string &name)
 		return nStatus;
 	for (const std::string &path : ours)
 		nStatus |= RemoveFile(path);
+	// Anyone can put something at the rcname path: only a file or a link
+	// there is the printer's to take; anything else is named and stays.
 	bool bRemoved = false;
-	if (RemoveFile(szRcname, &bRemoved) != 0)
+	struct stat info;
+	if (::lstat(szRcname, &info) == 0 && !S_ISREG(info.st_mode) &&
+	    !S_ISLNK(info.st_mode))
+		Warn("not removed: " + Escaped(szRcname) + " is not an rcname file "
+		    "(someone else made it)");
+	else if (RemoveFile(szRcname, &bRemoved) != 0)
 		nStatus = 1;
 	else if (bRemoved)
 		SyncFolderOrWarn(std::string(qz::FolderOf(szRcname)));

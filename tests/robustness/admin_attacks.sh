@@ -9,6 +9,13 @@
 #             has taken the printer back;
 #   lock      the user's lock file, held, is removed by "access": root's
 #             next "set" does not wait for it;
+#   prepared  what a member leaves before losing the printer (a second name
+#             of the settings file as the lock, held; a folder as the
+#             backup; a settings file too large to copy; a second name of a
+#             root-only file as the capability file) never keeps the
+#             settings file writable to them, nor is a root-only file
+#             copied anywhere readable;
+#   rcname    a folder a user made at the rcname path does not stop a purge;
 #   names     names holding terminal controls reach root's terminal escaped,
 #             from "remove --purge" and from "add"; only the six-character
 #             suffix counts as a temporary file.
@@ -127,6 +134,56 @@ timeout 20 "$A" set "$p" Copies=3 >/dev/null || fail "lock: root's set after acc
 [ $((SECONDS - start)) -lt 5 ] || fail "lock: root's set waited $((SECONDS - start)) s"
 stop_holder
 echo "lock: removed by access; root's set did not wait"
+
+# --- prepared: what a member leaves behind before access takes it back -----
+new_printer
+"$A" add "$p" --group root "$sample/qzSamplefunc" "$sample/qzSamplerc" >/dev/null ||
+	fail "prepared: add --group"
+as_member ln "$rc" "$rc.qzlock"
+as_member mkdir "$rc.old"
+touch "$func.qztmp.Ab12Cd"  # what a killed access leaves
+rm -f "$work/user/locked"
+as_member flock "$rc.qzlock" sh -c 'touch "$1/locked"; exec sleep 60' sh "$work/user" \
+	>/dev/null 2>&1 &
+held=$!
+at_exit kill $held
+for _ in $(seq 100); do [ -e "$work/user/locked" ] && break; sleep 0.05; done
+out=$(timeout 20 "$A" access "$p") || fail "prepared: access: $out"
+for gone in "$rc.qzlock" "$rc.old" "$func.qztmp.Ab12Cd"; do
+	[ ! -e "$gone" ] || fail "prepared: $gone stays"
+done
+expect_eq "prepared: the settings file" "root root 644 1" "$(stat -c '%U %G %a %h' "$rc")"
+timeout 20 "$A" set "$p" Copies=3 >/dev/null || fail "prepared: root's set after access"
+kill $held 2>/dev/null || true
+# A settings file the member made too large to copy is still taken back.
+"$A" access "$p" --group root >/dev/null || fail "prepared: access --group"
+as_member truncate -s 2M "$rc"
+status=0
+"$A" access "$p" >/dev/null 2>"$work/err" || status=$?
+expect_eq "prepared: access over a large file" 1 "$status"
+grep -q "cannot repair $rc: larger than" "$work/err" || fail "prepared: $(cat "$work/err")"
+expect_eq "prepared: the large settings file's mode" 644 "$(stat -c %a "$rc")"
+# A second name of a root-only file (where the kernel lets users link
+# others' files; made by root here) is never copied.
+ln -f "$secret/func" "$func"
+status=0
+"$A" access "$p" >/dev/null 2>"$work/err" || status=$?
+expect_eq "prepared: access over a linked file" 1 "$status"
+expect_eq "prepared: the root-only file" "600 2" "$(stat -c '%a %h' "$func")"
+! grep -rqs 5ecre7 "$inf" --exclude="$(basename "$func")" ||
+	fail "prepared: the root-only text was copied"
+echo "prepared: nothing a former member left keeps the printer theirs"
+
+# --- rcname: a folder at the rcname path ----------------------------------
+new_printer
+"$A" add "$p" "$sample/qzSamplefunc" "$sample/qzSamplerc" >/dev/null || fail "rcname: add"
+as_user mkdir "$shared_tmp/lprng_${p}_rcname"
+"$A" remove "$p" --purge >"$work/out" 2>"$work/err" || fail "rcname: purge: $(cat "$work/err")"
+grep -q "not removed: $shared_tmp/lprng_${p}_rcname is not an rcname file" "$work/err" ||
+	fail "rcname: purge did not name the folder: $(cat "$work/err")"
+nothing_left "$p" || fail "rcname: $p stays"
+rmdir "$shared_tmp/lprng_${p}_rcname"
+echo "rcname: a folder there named, the printer purged"
 
 # --- names: terminal controls in names -------------------------------------
 new_printer
