@@ -33,8 +33,7 @@ bool ParseNumber(const std::string &text, long *pnValue)
 	return true;
 }
 
-} // namespace
-
+// The row of a key (MediaType), or -1.
 int FindKey(const std::string &key)
 {
 	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow) {
@@ -43,6 +42,8 @@ int FindKey(const std::string &key)
 	}
 	return -1;
 }
+
+} // namespace
 
 int FindRow(const std::string &name)
 {

@@ -11,9 +11,6 @@
 
 namespace qzadmin {
 
-// The row of a key (MediaType), or -1.
-int FindKey(const std::string &key);
-
 // The row named by a key or an option word (with or without its dash), or
 // -1.
 int FindRow(const std::string &name);
