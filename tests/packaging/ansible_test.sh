@@ -67,10 +67,11 @@ env -u ANSIBLE_COLLECTIONS_PATH -u ANSIBLE_COLLECTIONS_PATHS HOME="$work/home" \
 # 2. Ansible's module validator, run the way its sanity test runs it on a
 #    collection; the only findings allowed are those the collection's
 #    ignore file for this ansible-core lists, and each of those must still
-#    be found.
+#    be found.  "--arg" is the validator's check of the module's arguments
+#    against its documentation, by the unique prefix its option parser takes.
 (cd "$installed" && ansible_env "$work/home" env PYTHONPATH="$validator" \
 	PYTHONDONTWRITEBYTECODE=1 timeout 120 "$interpreter" "$validator/validate.py" \
-	--format json --arg-spec --collection ansible_collections/qzprint/printconf \
+	--format json --arg --collection ansible_collections/qzprint/printconf \
 	--collection-version "$version" plugins/modules/printer_options.py \
 	>"$work/validate.json" 2>"$work/validate.err") || [ $? -eq 3 ] ||
 	fail "the module validator did not run: $(cat "$work/validate.err")"
