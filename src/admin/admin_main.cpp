@@ -48,7 +48,6 @@ constexpr int kMisused = -1;
 
 // One command line, read against its subcommand's row.
 struct Invocation {
-	Install install;
 	std::vector<std::string> args;  // the printer first, when there is one
 	unsigned nFlags = 0;
 	std::string group;
@@ -69,6 +68,15 @@ struct Subcommand {
 	std::string_view misuse = "";
 };
 
+// Where this command is installed, asked only by what makes or names
+// instances: it takes /proc, which the rest does without (a print job in
+// a chroot, an image build).  0, or 1, said.
+int Installed(Install *pInstall)
+{
+	return FindInstall(pInstall) ? 0 :
+	    FailOn(1, "cannot find where it is installed: cannot read", kSelf);
+}
+
 const char *FileArg(const Invocation &in, std::size_t i)
 {
 	return in.args.size() > i ? in.args[i].c_str() : nullptr;
@@ -76,7 +84,11 @@ const char *FileArg(const Invocation &in, std::size_t i)
 
 constexpr Subcommand kSubcommands[] = {
 	{"list", "", 0, 0, 0, false,
-	    [](const Invocation &in) { return ListInstances(in.install); }},
+	    [](const Invocation &) {
+		Install install;
+		const int nStatus = Installed(&install);
+		return nStatus != 0 ? nStatus : ListInstances(install);
+	    }},
 	{"show", "PRINTER [--json]", 1, 1, kFlagJson, true,
 	    [](const Invocation &in) {
 		return ShowPrinter(in.args[0], (in.nFlags & kFlagJson) != 0);
@@ -102,7 +114,10 @@ constexpr Subcommand kSubcommands[] = {
 	    [](const Invocation &in) {
 		if (in.args.size() == 2)
 			return kMisused;  // one file without the other
-		return AddInstance(in.install, in.args[0], FileArg(in, 1),
+		Install install;
+		const int nStatus = Installed(&install);
+		return nStatus != 0 ? nStatus : AddInstance(install, in.args[0],
+		    FileArg(in, 1),
 		    FileArg(in, 2), {(in.nFlags & kFlagGroup) != 0, in.group,
 		    (in.nFlags & kFlagForce) != 0});
 	    }, "give both files or neither"},
@@ -124,7 +139,9 @@ constexpr Subcommand kSubcommands[] = {
 	    }},
 	{"remove", "PRINTER [--purge]", 1, 1, kFlagPurge, false,
 	    [](const Invocation &in) {
-		return RemoveInstance(in.install, in.args[0],
+		Install install;
+		const int nStatus = Installed(&install);
+		return nStatus != 0 ? nStatus : RemoveInstance(install, in.args[0],
 		    (in.nFlags & kFlagPurge) != 0);
 	    }},
 };
@@ -245,14 +262,6 @@ int Run(const Subcommand &command, int nWords, char **ppszWords)
 		    Quoted(in.args[0]));
 	if (command.bExisting && (nStatus = RequirePrinter(in.args[0])) != 0)
 		return nStatus;
-	// Only what makes or names instances needs to know where this command
-	// is installed, which takes /proc: the rest works without it (a print
-	// job in a chroot, an image build).
-	const bool bInstances = command.name == "list" || command.name == "add" ||
-	    command.name == "remove";
-	if (bInstances && !FindInstall(&in.install))
-		return FailOn(1, "cannot find where it is installed: cannot read",
-		    kSelf);
 	nStatus = command.pRun(in);
 	return nStatus != kMisused ? nStatus : Misused(command,
 	    std::string(command.misuse));
