@@ -2,10 +2,8 @@
 #include "printer_loader.h"
 
 #include "failure.h"
-#include "regular_file.h"
 
 #include <cerrno>
-#include <fcntl.h>
 
 namespace qz {
 
@@ -22,20 +20,6 @@ int BuildPrinterFiles(const char *pszPrinter, const char *pszSettings,
 	return 0;
 }
 
-int LoadOpenedFile(const char *pszPath, SourceLoader pLoad, RcInfo *pRcInfo,
-    struct stat *pInfo)
-{
-	const UniqueFd fd = OpenDataFile(pszPath, O_RDONLY);
-	if (!fd.IsOpen())
-		return ReportError(ERR_OPEN_FILE, pszPath);
-	if (pInfo != nullptr && ::fstat(fd.Get(), pInfo) != 0) {
-		(void)Fail("fstat");
-		return ReportError(ERR_OPEN_FILE, pszPath);
-	}
-	const DataSource source{fd.Get(), nullptr, 0, pszPath};
-	return pLoad(&source, pRcInfo, nullptr);
-}
-
 int LoadPrinter(std::string_view name, const char *pszSettings,
     RcInfo *pRcInfo, PrinterFiles *pFiles)
 {
@@ -43,9 +27,8 @@ int LoadPrinter(std::string_view name, const char *pszSettings,
 	if (nStatus == 0)
 		nStatus = BuildPrinterFiles(pRcInfo->szPrinter, pszSettings, pFiles);
 	if (nStatus == 0)
-		nStatus = LoadOpenedFile(pFiles->szFunc, LoadFuncSource, pRcInfo);
-	return nStatus != 0 ? nStatus : LoadOpenedFile(pFiles->pszRc,
-	    LoadRcSource, pRcInfo);
+		nStatus = LoadFuncFile(pFiles->szFunc, pRcInfo);
+	return nStatus != 0 ? nStatus : LoadRcFile(pFiles->pszRc, pRcInfo);
 }
 
 } // namespace qz

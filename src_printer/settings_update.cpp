@@ -9,9 +9,11 @@
 #include "durable_file.h"
 #include "printer_name.h"
 #include "rcname_file.h"
+#include "regular_file.h"
 #include "signal_cleanup.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <string_view>
 #include <unistd.h>
 
@@ -64,8 +66,7 @@ void SettingsUpdate::RemoveStaleBackup()
 
 int SettingsUpdate::Begin()
 {
-	const int nStatus = LoadOpenedFile(files_.szFunc, LoadFuncSource,
-	    pRcInfo_);
+	const int nStatus = LoadFuncFile(files_.szFunc, pRcInfo_);
 	if (nStatus != 0)
 		return nStatus;
 	if (lock_.Acquire(files_.pszRc) != 0)
@@ -73,7 +74,22 @@ int SettingsUpdate::Begin()
 	// Holding the lock, no other writer's temporary file can be alive.
 	RemoveStaleTemporaries(files_.pszRc, 0);
 	RemoveStaleBackup();
-	return LoadOpenedFile(files_.pszRc, LoadRcSource, pRcInfo_, &read_);
+	return LoadReadFile();
+}
+
+// Reads the settings file through one descriptor, whose fstat() gives the
+// new file its access (Commit()): what was read is what is kept.
+int SettingsUpdate::LoadReadFile()
+{
+	const UniqueFd fd = OpenDataFile(files_.pszRc, O_RDONLY);
+	if (!fd.IsOpen())
+		return ReportError(ERR_OPEN_FILE, files_.pszRc);
+	if (::fstat(fd.Get(), &read_) != 0) {
+		(void)Fail("fstat");
+		return ReportError(ERR_OPEN_FILE, files_.pszRc);
+	}
+	const DataSource source{fd.Get(), nullptr, 0, files_.pszRc};
+	return LoadRcSource(&source, pRcInfo_, nullptr);
 }
 
 int SettingsUpdate::WriteRcname()

@@ -9,7 +9,6 @@
 #include "qzfiletool.h"
 
 #include <string_view>
-#include <sys/stat.h>
 
 namespace qz {
 
@@ -27,19 +26,9 @@ struct PrinterFiles {
 int BuildPrinterFiles(const char *pszPrinter, const char *pszSettings,
     PrinterFiles *pFiles);
 
-// How a file is read into the record: LoadFuncSource or LoadRcSource.
-using SourceLoader = int (*)(const DataSource *, RcInfo *, FileReport *);
-
-// Opens pszPath once, as the store's readers do (no FIFO or device, no
-// link of another user), and loads that descriptor with pLoad: the bytes
-// read are those of the file opened.  With pInfo, fstat() of that same
-// descriptor goes there.  Returns 0 or the store's status, reported with
-// pszPath (ERR_OPEN_FILE when it cannot be opened).
-int LoadOpenedFile(const char *pszPath, SourceLoader pLoad, RcInfo *pRcInfo,
-    struct stat *pInfo = nullptr);
-
 // TakePrinterName(), BuildPrinterFiles(), then loads the capability file
-// and the settings file (LoadOpenedFile()).  Every failure is reported;
+// and the settings file, each through one open (the store's readers).
+// Every failure is reported;
 // the status is returned: 0, ERR_OPEN_FILE or ERR_RC_PRINTER.
 int LoadPrinter(std::string_view name, const char *pszSettings,
     RcInfo *pRcInfo, PrinterFiles *pFiles);

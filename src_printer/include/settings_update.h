@@ -91,6 +91,7 @@ private:
 	bool UsesOwnSettings() const;
 	int Failed(const char *pszPath);
 	void RemoveStaleBackup();
+	int LoadReadFile();
 	int Backup(bool *pbLinked, CleanupSlot *pSlot);
 
 	PrinterFiles files_{};
