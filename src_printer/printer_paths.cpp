@@ -1,6 +1,8 @@
 // The files of a printer.  The roots come from the build configuration:
 // QZ_PRINTERS_ROOT (shipped: /opt/quorvel/Printers) and QZ_RCNAME_DIR
-// (shipped: /var/tmp); test builds point them into the build tree.
+// (shipped: /var/tmp), QZ_DEFAULTS_DIR (shipped:
+// /var/lib/qzprintconf/defaults) and QZ_LPD_CONF (shipped:
+// /etc/lprng/lpd.conf); test builds point them into the build tree.
 #include "printer_paths.h"
 
 #include <cstdio>
@@ -11,6 +13,8 @@ namespace {
 
 constexpr const char *kPrintersRoot = QZ_PRINTERS_ROOT;
 constexpr const char *kRcnameDir = QZ_RCNAME_DIR;
+constexpr const char *kDefaultsDir = QZ_DEFAULTS_DIR;
+constexpr const char *kLpdConf = QZ_LPD_CONF;
 
 bool Fits(int nLength)
 {
@@ -35,6 +39,23 @@ bool BuildRcnamePath(const char *pszPrinter, char (&szPath)[kPathSize])
 {
 	return Fits(std::snprintf(szPath, sizeof szPath, "%s/lprng_%s_rcname",
 	    kRcnameDir, pszPrinter));
+}
+
+const char *DefaultsFolder()
+{
+	return kDefaultsDir;
+}
+
+bool BuildDefaultsPath(const char *pszPrinter, uid_t nUid,
+    char (&szPath)[kPathSize])
+{
+	return Fits(std::snprintf(szPath, sizeof szPath, "%s/%s.%lu",
+	    kDefaultsDir, pszPrinter, static_cast<unsigned long>(nUid)));
+}
+
+const char *LpdConfPath()
+{
+	return kLpdConf;
 }
 
 bool BuildBackupPath(const char *pszSettings,

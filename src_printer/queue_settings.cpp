@@ -63,7 +63,8 @@ bool ReadRcname(const char *pszRcnamePath, QueueChoice *pChoice)
 // Opens the named file once and judges it, for the jobs of nUid when
 // bForUid and otherwise for its owner's, on that descriptor.
 // Returns it when the job may read it; otherwise the choice is settled.
-UniqueFd OpenNamedFile(bool bForUid, uid_t nUid, QueueChoice *pChoice)
+UniqueFd OpenNamedFile(bool bForUid, uid_t nUid, FilterUser *pReader,
+    QueueChoice *pChoice)
 {
 	// A setting run replaces the settings file by a rename, so a link at
 	// its path was put there by hand: not followed.
@@ -92,6 +93,9 @@ UniqueFd OpenNamedFile(bool bForUid, uid_t nUid, QueueChoice *pChoice)
 		pChoice->reason = QueueReason::kNoUser;
 	} else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
 		pChoice->reason = QueueReason::kWritable;
+	} else if (pReader != nullptr &&
+	    !pReader->MayRead(pChoice->szNamed, info)) {
+		Unusable(pChoice, QueueReason::kCannotOpen);
 	} else {
 		return fd;
 	}
@@ -133,7 +137,7 @@ void ReadNamedFile(const RcInfo &own, int fd, QueueChoice *pChoice)
 } // namespace
 
 void ChooseQueueSettings(const RcInfo &own, const JobUser &user,
-    QueueChoice *pChoice)
+    QueueChoice *pChoice, FilterUser *pReader)
 {
 	char szRcname[kPathSize];
 	if (!BuildRcPath(own.szPrinter, pChoice->szOwn) ||
@@ -144,7 +148,7 @@ void ChooseQueueSettings(const RcInfo &own, const JobUser &user,
 	}
 	if (!ReadRcname(szRcname, pChoice))
 		return;
-	uid_t nUid = 0;
+	uid_t nUid = user.nUid;
 	if (user.kind == JobUser::kNamed) {
 		const struct passwd *pUser = ::getpwnam(user.pszName);
 		pChoice->bNoSuchUser = pUser == nullptr;
@@ -155,8 +159,8 @@ void ChooseQueueSettings(const RcInfo &own, const JobUser &user,
 		pChoice->reason = QueueReason::kNoUser;
 		return;
 	}
-	const UniqueFd fd = OpenNamedFile(user.kind == JobUser::kNamed, nUid,
-	    pChoice);
+	const UniqueFd fd = OpenNamedFile(user.kind != JobUser::kFileOwner, nUid,
+	    pReader, pChoice);
 	if (fd.IsOpen())
 		ReadNamedFile(own, fd.Get(), pChoice);
 }

@@ -192,9 +192,9 @@ TEST_F(AdminTest, EachWrongUseSaysWhatAndShowsItsUsageLine)
 	};
 	const Case kCases[] = {
 		{{"show"}, "qzprintconf-admin: show: a printer name is missing\n"
-		    "usage: qzprintconf-admin show PRINTER [--json]\n"},
+		    "usage: qzprintconf-admin show PRINTER [--json] [--filter-user NAME]\n"},
 		{{"show", Name(), "--purge"}, "qzprintconf-admin: show: unknown flag "
-		    "'--purge'\nusage: qzprintconf-admin show PRINTER [--json]\n"},
+		    "'--purge'\nusage: qzprintconf-admin show PRINTER [--json] [--filter-user NAME]\n"},
 		{{"list", "--json"}, "qzprintconf-admin: list: unknown flag '--json'\n"
 		    "usage: qzprintconf-admin list\n"},
 		{{"values", Name()}, "qzprintconf-admin: values: an argument is "

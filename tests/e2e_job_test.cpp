@@ -262,15 +262,15 @@ TEST_F(JobTest, ForbiddenValuesFallBackOrAreLeftOut)
 	const RunResult json = Job({"--user", me_, "--json"});
 	for (const std::string &part : {
 		 "\"key\": \"MediaType\", \"value\": \"Thicker\""s,
-		 "{\"from\": \"own\", \"file\": \"" + RcPath() + "\", \"key\": "
+		 "{\"from\": \"printer\", \"file\": \"" + RcPath() + "\", \"key\": "
 		 "\"MediaType\", \"value\": \"Glossy\", \"why\": \"MediaType: "
 		 "'Glossy' is not permitted; permitted: Plain Thin Thick Recycled "
 		 "Label\"}",
 		 "\"key\": \"PageSize\", \"value\": null"s,
 		 "\"key\": \"Copies\", \"value\": 32767, \"why\": "s,
-		 "{\"key\": \"Copies\", \"value\": 1, \"from\": \"own\"}"s,
+		 "{\"key\": \"Copies\", \"value\": 1, \"from\": \"printer\"}"s,
 		 "{\"key\": \"InputSlot\", \"value\": \"MPTray\", \"from\": "
-		 "\"settings\"}"s,
+		 "\"rcname\"}"s,
 	     })
 		EXPECT_NE(json.out.find(part), std::string::npos) << part;
 	EXPECT_EQ(json.out.find("\"key\": \"MediaType\", \"value\": \"Plain\""),
@@ -351,7 +351,7 @@ TEST_F(JobTest, ItsMisuseAndTheFilesItCannotDoWithout)
 		std::string errStart;
 	};
 	const std::string kUsage = "usage: qzprintconf-admin job PRINTER [--user "
-	    "NAME] [--options LIST] [--json]\n";
+	    "NAME] [--options LIST] [--json] [--filter-user NAME]\n";
 	const Case kCases[] = {
 		{{"job"}, 2, "qzprintconf-admin: job: a printer name is missing\n" +
 		    kUsage},

@@ -39,6 +39,9 @@ enum Flag : unsigned {
 	kFlagUser = 1u << 4,   // --user NAME
 	kFlagOptions = 1u << 5,  // --options LIST
 	kFlagForce = 1u << 6,  // --force
+	kFlagFilterUser = 1u << 7,  // --filter-user NAME
+	kFlagReset = 1u << 8,  // --reset
+	kFlagPrune = 1u << 9,  // --prune
 };
 
 constexpr std::size_t kAny = static_cast<std::size_t>(-1);
@@ -53,6 +56,7 @@ struct Invocation {
 	std::string group;
 	std::string user;
 	std::string options;
+	std::string filterUser;
 };
 
 struct Subcommand {
@@ -89,9 +93,11 @@ constexpr Subcommand kSubcommands[] = {
 		const int nStatus = Installed(&install);
 		return nStatus != 0 ? nStatus : ListInstances(install);
 	    }},
-	{"show", "PRINTER [--json]", 1, 1, kFlagJson, true,
+	{"show", "PRINTER [--json] [--filter-user NAME]", 1, 1,
+	    kFlagJson | kFlagFilterUser, true,
 	    [](const Invocation &in) {
-		return ShowPrinter(in.args[0], (in.nFlags & kFlagJson) != 0);
+		return ShowPrinter(in.args[0], {(in.nFlags & kFlagJson) != 0,
+		    in.filterUser});
 	    }},
 	{"get", "PRINTER KEY...", 2, kAny, 0, true,
 	    [](const Invocation &in) {
@@ -131,11 +137,12 @@ constexpr Subcommand kSubcommands[] = {
 		return nStatus != 0 ? nStatus :
 		    SetPrinterAccess(in.args[0], access);
 	    }},
-	{"job", "PRINTER [--user NAME] [--options LIST] [--json]", 1, 1,
-	    kFlagUser | kFlagOptions | kFlagJson, true,
+	{"job", "PRINTER [--user NAME] [--options LIST] [--json] "
+	    "[--filter-user NAME]", 1, 1,
+	    kFlagUser | kFlagOptions | kFlagJson | kFlagFilterUser, true,
 	    [](const Invocation &in) {
 		return PrintJob(in.args[0], {in.user, in.options,
-		    (in.nFlags & kFlagJson) != 0});
+		    (in.nFlags & kFlagJson) != 0, in.filterUser});
 	    }},
 	{"remove", "PRINTER [--purge]", 1, 1, kFlagPurge, false,
 	    [](const Invocation &in) {
@@ -190,6 +197,10 @@ constexpr FlagWord kFlagWords[] = {
 	{"--group", kFlagGroup, &Invocation::group, "a group name"},
 	{"--user", kFlagUser, &Invocation::user, "a value"},
 	{"--options", kFlagOptions, &Invocation::options, "a value"},
+	{"--filter-user", kFlagFilterUser, &Invocation::filterUser,
+	    "a user name"},
+	{"--reset", kFlagReset, nullptr, nullptr},
+	{"--prune", kFlagPrune, nullptr, nullptr},
 };
 
 const FlagWord *FindFlag(std::string_view word)

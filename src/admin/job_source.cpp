@@ -10,35 +10,127 @@ namespace qzadmin {
 namespace {
 
 // Why a file could not be used, for people.
-std::string CauseText(const qz::Failure &cause)
+std::string CauseText(const JobSource &source, const qz::Failure &cause)
 {
 	if (cause.pszCall == qz::kCallNotAPath)
 		return "it does not hold one absolute path";
+	if (cause.pszCall == qz::kCallFilterUser)
+		return "the print filter's user " + Printable(source.filterUser) +
+		    " cannot read it";
 	if (cause.nErrno == ELOOP)
 		return "a symbolic link, which is not followed";
+	if (cause.nErrno == EINVAL)
+		return "not a regular file";
 	return qz::DescribeFailure(cause);
+}
+
+void NoteReader(qz::FilterUser *pReader, JobSource *pSource)
+{
+	if (pReader != nullptr)
+		pSource->filterUser = pReader->Name();
 }
 
 } // namespace
 
 void ChooseJobSource(const RcInfo &own, const std::string &user,
-    JobSource *pSource)
+    qz::FilterUser *pReader, JobSource *pSource)
 {
 	pSource->user = user;
 	pSource->printer = own.szPrinter;
+	pSource->defaults.StartFrom(own);
 	qz::JobUser jobUser;
-	if (!user.empty())
+	if (!user.empty()) {
+		const struct passwd *pUser = ::getpwnam(user.c_str());
+		pSource->bUser = pUser != nullptr;
 		jobUser = {qz::JobUser::kNamed, pSource->user.c_str()};
-	qz::ChooseQueueSettings(own, jobUser, &pSource->choice);
+		if (pUser != nullptr)
+			jobUser = {qz::JobUser::kUid, "", pSource->nUid = pUser->pw_uid};
+	}
+	qz::ChooseQueueSettings(own, jobUser, &pSource->choice, pReader);
+	if (pSource->bUser)
+		qz::ReadOwnDefaults(own, pSource->nUid, pReader, &pSource->defaults);
+	NoteReader(pReader, pSource);
 }
 
-void ChooseForNamedOwner(const RcInfo &own, JobSource *pSource)
+void ChooseForNamedOwner(const RcInfo &own, qz::FilterUser *pReader,
+    JobSource *pSource)
 {
 	qz::QueueChoice &choice = pSource->choice;
 	pSource->printer = own.szPrinter;
-	qz::ChooseQueueSettings(own, {qz::JobUser::kFileOwner, ""}, &choice);
+	pSource->defaults.StartFrom(own);
+	qz::ChooseQueueSettings(own, {qz::JobUser::kFileOwner, "", 0}, &choice,
+	    pReader);
 	if (choice.bOwnerKnown)
 		pSource->user = UserName(choice.nOwner);
+	NoteReader(pReader, pSource);
+}
+
+const char *DefaultsCode(qz::DefaultsState state)
+{
+	using qz::DefaultsState;
+	switch (state) {
+	case DefaultsState::kNone:
+		return "none";
+	case DefaultsState::kRead:
+		return "read";
+	case DefaultsState::kCannotOpen:
+		return "cannot_open";
+	case DefaultsState::kOtherOwner:
+		return "other_owner";
+	case DefaultsState::kOtherNames:
+		return "other_names";
+	case DefaultsState::kWritable:
+		return "writable_by_others";
+	case DefaultsState::kTooLarge:
+		return "too_large";
+	case DefaultsState::kNotSettings:
+		return "not_settings";
+	case DefaultsState::kOtherPrinter:
+		return "other_printer";
+	case DefaultsState::kFilterCannot:
+		return "filter_cannot_read";
+	}
+	return "";
+}
+
+std::string DefaultsText(const JobSource &source)
+{
+	using qz::DefaultsState;
+	const qz::OwnDefaults &defaults = source.defaults;
+	const std::string file = Escaped(defaults.szPath);
+	const std::string remedy = ": someone else put it there, and root's "
+	    "\"qzprintconf-admin access " + source.printer + "\" clears it";
+	switch (defaults.state) {
+	case DefaultsState::kNone:
+		return "none";
+	case DefaultsState::kRead:
+		return file;
+	case DefaultsState::kCannotOpen:
+		return file + ", which cannot be read: " +
+		    CauseText(source, defaults.cause) + (defaults.IsTakeover() ?
+			remedy : "");
+	case DefaultsState::kOtherOwner:
+		return file + ", which belongs to " +
+		    Printable(UserName(defaults.nOwner)) + ", not to " +
+		    Printable(source.user) + remedy;
+	case DefaultsState::kOtherNames:
+		return file + ", which has another name (a hard link)" + remedy;
+	case DefaultsState::kWritable:
+		return file + ", which others than its owner can write";
+	case DefaultsState::kTooLarge:
+		return file + ", which is larger than a defaults file can be (" +
+		    std::to_string(qz::kOwnDefaultsMax / 1024) + " KiB)";
+	case DefaultsState::kNotSettings:
+		return file + ", which is not a settings file";
+	case DefaultsState::kOtherPrinter:
+		return file + ", whose section is [" +
+		    Printable(defaults.szSection) + "], not [" + source.printer +
+		    "]";
+	case DefaultsState::kFilterCannot:
+		return file + ", which the print filter's user " +
+		    Printable(source.filterUser) + " cannot read";
+	}
+	return "";
 }
 
 const char *ReasonCode(qz::QueueReason reason)
@@ -83,7 +175,8 @@ std::string ReasonText(const JobSource &source)
 	case QueueReason::kNoRcname:
 		return "there is no rcname file";
 	case QueueReason::kRcnameUnusable:
-		return "the rcname file cannot be used: " + CauseText(choice.cause);
+		return "the rcname file cannot be used: " +
+		    CauseText(source, choice.cause);
 	case QueueReason::kNamesOwn:
 		return "the rcname file names the printer's own settings file";
 	case QueueReason::kNoUser:
@@ -92,7 +185,8 @@ std::string ReasonText(const JobSource &source)
 		return named + ", which only its owner's jobs read; the job's user "
 		    "is not given";
 	case QueueReason::kCannotOpen:
-		return named + ", which cannot be read: " + CauseText(choice.cause);
+		return named + ", which cannot be read: " +
+		    CauseText(source, choice.cause);
 	case QueueReason::kOtherOwner:
 		return named + ", which belongs to " + Printable(owner) + ", not " +
 		    Printable(source.user);

@@ -4,6 +4,8 @@
 #ifndef QZADMIN_JOB_SOURCE_H
 #define QZADMIN_JOB_SOURCE_H
 
+#include "filter_user.h"
+#include "own_defaults.h"
 #include "queue_settings.h"
 
 #include <string>
@@ -16,17 +18,30 @@ struct JobSource {
 	std::string user;  // the job's user as given, or the named file's
 	                   // owner; "" when not known
 	std::string printer;
+	bool bUser = false;  // the user is one of this host's
+	uid_t nUid = 0;      // and has this uid
+	qz::OwnDefaults defaults;  // that user's own defaults (kNone without)
+	std::string filterUser;    // who judged the files, once one was
 };
 
-// Decides which settings file a job of `user` ("" when not known) reads,
-// for the printer whose record `own` holds (name, capability file and own
-// settings loaded).
+// Decides what a job of `user` ("" when not known) reads, for the printer
+// whose record `own` holds (name, capability file and own settings
+// loaded): the user's own defaults, and the settings file of the rcname
+// rule.  Each file is judged as `reader` would open it.
 void ChooseJobSource(const RcInfo &own, const std::string &user,
-    JobSource *pSource);
+    qz::FilterUser *pReader, JobSource *pSource);
 
 // The same for the jobs of whoever owns the file the rcname file names:
 // whether that user's jobs read it, and if not, why.
-void ChooseForNamedOwner(const RcInfo &own, JobSource *pSource);
+void ChooseForNamedOwner(const RcInfo &own, qz::FilterUser *pReader,
+    JobSource *pSource);
+
+// A word for programs: "none", "read", "other_owner", ...
+const char *DefaultsCode(qz::DefaultsState state);
+
+// What a user's own defaults file is, in words: its path and, when it is
+// not read, why not.
+std::string DefaultsText(const JobSource &source);
 
 // A word for programs: "no_rcname", "user_file", ...
 const char *ReasonCode(qz::QueueReason reason);

@@ -49,9 +49,9 @@ std::string ChoiceLine(const ParamInfo &param)
 
 // Every job reads the printer's own settings file, except the jobs of the
 // user whose own file the rcname file names (queue_settings.h).
-void InspectRcname(Loaded *pLoaded)
+void InspectRcname(qz::FilterUser *pReader, Loaded *pLoaded)
 {
-	ChooseForNamedOwner(g_RcInfo, &pLoaded->rcname);
+	ChooseForNamedOwner(g_RcInfo, pReader, &pLoaded->rcname);
 	pLoaded->settings = pLoaded->rcname.choice.szOwn;
 }
 
@@ -171,7 +171,7 @@ void PrintPlain(const std::string &name, const Loaded &loaded)
 
 } // namespace
 
-int ShowPrinter(const std::string &name, bool bJson)
+int ShowPrinter(const std::string &name, const ShowFlags &flags)
 {
 	// One read of both files, through check's readers, which also tell the
 	// warning at the end.
@@ -180,8 +180,9 @@ int ShowPrinter(const std::string &name, bool bJson)
 	if (nStatus != 0)
 		return nStatus;
 	Loaded loaded;
-	InspectRcname(&loaded);
-	if (bJson) {
+	qz::FilterUser reader(flags.filterUser.c_str());
+	InspectRcname(&reader, &loaded);
+	if (flags.bJson) {
 		PrintJson(name, loaded);
 		return 0;
 	}

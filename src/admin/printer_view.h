@@ -8,9 +8,14 @@
 
 namespace qzadmin {
 
+struct ShowFlags {
+	bool bJson = false;
+	std::string filterUser;  // whom to judge files as; "": lpd's user
+};
+
 // Every option with its choices or bounds, the current value and what the
 // queue reads; as one JSON object with bJson.
-int ShowPrinter(const std::string &name, bool bJson);
+int ShowPrinter(const std::string &name, const ShowFlags &flags);
 
 // The current value of each key, one a line.
 int GetValues(const std::string &name, const std::vector<std::string> &keys);

@@ -1,12 +1,13 @@
 // The files of a printer, under the roots fixed when a program is built.
 //
 // printer_paths.cpp is compiled once per executable, with that build's
-// roots (QZ_PRINTERS_ROOT, QZ_RCNAME_DIR): the shipped programs and the
-// test builds differ only there.
+// roots (QZ_PRINTERS_ROOT, QZ_RCNAME_DIR, QZ_DEFAULTS_DIR, QZ_LPD_CONF):
+// the shipped programs and the test builds differ only there.
 #ifndef QZ_PRINTER_PATHS_H
 #define QZ_PRINTER_PATHS_H
 
 #include <climits>
+#include <sys/types.h>
 
 namespace qz {
 
@@ -19,6 +20,15 @@ inline constexpr char kBackupSuffix[] = ".old";
 bool BuildFuncPath(const char *pszName, char (&szPath)[kPathSize]);
 bool BuildRcPath(const char *pszName, char (&szPath)[kPathSize]);
 bool BuildRcnamePath(const char *pszPrinter, char (&szPath)[kPathSize]);
+
+// Every user's own defaults live in one folder, a file per printer and
+// user: "<folder>/<printer>.<uid>" (own_defaults.h).
+const char *DefaultsFolder();
+bool BuildDefaultsPath(const char *pszPrinter, uid_t nUid,
+    char (&szPath)[kPathSize]);
+
+// LPRng's lpd configuration, which may name the user filters run as.
+const char *LpdConfPath();
 
 // "<settings path>.old"; false when it does not fit.
 bool BuildBackupPath(const char *pszSettings,

@@ -25,6 +25,7 @@
 #define QZ_QUEUE_SETTINGS_H
 
 #include "failure.h"
+#include "filter_user.h"
 #include "printer_paths.h"
 #include "qzfiletool.h"
 
@@ -49,7 +50,7 @@ enum class QueueReason {
 	kNamesOwn,        // it names the printer's own settings file
 	kNoUser,          // it names another file; the job's user is not known
 	kCannotOpen,      // the named file cannot be opened as a regular,
-	                  // stored file
+	                  // stored file, or the filter's user cannot read it
 	kOtherOwner,      // the named file belongs to another user
 	kWritable,        // others than its owner can write the named file
 	kTooLarge,        // the named file is larger than kQueueSettingsMax
@@ -64,11 +65,13 @@ struct JobUser {
 		kUnknown,    // a job whose user is not known
 		kNamed,      // a job of the user named pszName, looked up only
 		             // when the rule needs to know
+		kUid,        // a job of the user nUid (the caller looked it up)
 		kFileOwner,  // a job of whoever owns the named file (what "show"
 		             // states)
 	};
 	Kind kind = kUnknown;
 	const char *pszName = "";
+	uid_t nUid = 0;
 };
 
 // What the rule decided, and for kUserFile the settings the job reads.
@@ -100,9 +103,10 @@ struct QueueChoice {
 // printer's paths itself, reads the rcname file (no link followed, at
 // most kPathSize bytes), and only when it names another file opens that
 // file once, checks it and reads it through the store.  The store reports
-// what it cannot read as it always does.
+// what it cannot read as it always does.  With pReader, a named file that
+// user cannot read is one the job cannot open (kCannotOpen).
 void ChooseQueueSettings(const RcInfo &own, const JobUser &user,
-    QueueChoice *pChoice);
+    QueueChoice *pChoice, FilterUser *pReader = nullptr);
 
 } // namespace qz
 

@@ -25,6 +25,13 @@ protected:
 	std::string FuncPath() const;
 	std::string RcPath() const;
 	std::string RcnamePath() const;
+	// Every user's own defaults, beside the printers root; and this user's
+	// file for this printer.
+	static std::string DefaultsDir();
+	std::string DefaultsPath(unsigned long nUid) const;
+	// The lpd configuration of the test roots, which names the user the
+	// print filter runs as.
+	static std::string LpdConfPath();
 	// The tool installed (as a symbolic link) under this printer's name.
 	std::string Tool() const { return tool_; }
 

@@ -1,0 +1,134 @@
+// The layers of one print job (job_layers.h), each value checked as the
+// tool checks a pair.
+#include "job_layers.h"
+
+#include "job_options.h"
+#include "option_rows.h"
+#include "quoting.h"
+#include "setting_rows.h"
+
+#include <utility>
+
+namespace qzadmin {
+namespace {
+
+// A record's value of a row as text; false when a choice row has no value
+// word selected (the file lacks the key, or its word is not one).
+bool RecordValue(int nRow, const RcInfo &record, std::string *pValue)
+{
+	const ParamInfo &param = record.pParams[nRow];
+	if (qz::IsNumberRow(nRow, &record)) {
+		*pValue = std::to_string(param.nValue);
+		return true;
+	}
+	const char *pszWord = GetParamValueString(param.pszKey, &record);
+	if (pszWord == nullptr)
+		return false;
+	*pValue = pszWord;
+	return true;
+}
+
+// Why a value cannot be printed, checked as the tool checks a pair; empty
+// when it can.  A row the command line cannot set (Language) only needs a
+// permitted word.
+std::string Problem(int nRow, const std::string &value)
+{
+	if (qz::IsSettableRow(nRow, &g_RcInfo))
+		return CheckValue(nRow, value).message;
+	const int nChoice = FindParamItem(nRow, value.c_str(), &g_RcInfo);
+	if (nChoice >= 0 && g_RcInfo.pParams[nRow].nEnable[nChoice] == 1)
+		return "";
+	return std::string(g_RcInfo.pParams[nRow].pszKey) + ": " + Quoted(value) +
+	    " is not permitted";
+}
+
+// Takes a row's value from a record, or says why not; true when taken.
+bool TakeValue(int nRow, const RcInfo &record, From from, Job *pJob)
+{
+	std::string value;
+	if (!RecordValue(nRow, record, &value)) {
+		pJob->leftOut.push_back({from, nRow, "", false,
+		    std::string(g_RcInfo.pParams[nRow].pszKey) +
+		    ": missing, or not one of its value words"});
+		return false;
+	}
+	std::string why = Problem(nRow, value);
+	if (!why.empty()) {
+		pJob->leftOut.push_back({from, nRow, value, true, std::move(why)});
+		return false;
+	}
+	pJob->aPrinted[nRow] = {true, value, from};
+	return true;
+}
+
+// Each row from the highest file layer that gives it a value that passes.
+void TakeFiles(Job *pJob)
+{
+	const JobSource &source = pJob->source;
+	const qz::OwnDefaults &defaults = source.defaults;
+	const bool bNamed = source.choice.UsesNamedFile();
+	for (int nRow = 0; nRow < QZ_PARAM_COUNT; ++nRow) {
+		if (defaults.IsRead() && defaults.abSet[nRow] &&
+		    TakeValue(nRow, defaults.record, From::kDefaults, pJob))
+			continue;
+		if (bNamed && TakeValue(nRow, source.choice.record, From::kRcname,
+		    pJob))
+			continue;
+		(void)TakeValue(nRow, g_RcInfo, From::kPrinter, pJob);
+	}
+}
+
+// The job's own options over the files; a refused one is left out.
+void TakeJobOptions(const std::string &list, Job *pJob)
+{
+	for (JobItem &item : ReadJobOptions(list)) {
+		if (item.why.empty())
+			pJob->aPrinted[item.nRow] = {true, std::move(item.value),
+			    From::kJob};
+		else
+			pJob->leftOut.push_back({From::kJob, item.nRow,
+			    std::move(item.text), true, std::move(item.why)});
+	}
+}
+
+} // namespace
+
+const char *FromName(From from)
+{
+	switch (from) {
+	case From::kJob:
+		return "job";
+	case From::kDefaults:
+		return "defaults";
+	case From::kRcname:
+		return "rcname";
+	case From::kPrinter:
+		return "printer";
+	}
+	return "";
+}
+
+void ResolveJob(const std::string &user, const std::string &options,
+    qz::FilterUser *pReader, Job *pJob)
+{
+	ChooseJobSource(g_RcInfo, user, pReader, &pJob->source);
+	TakeFiles(pJob);
+	TakeJobOptions(options, pJob);
+}
+
+std::string LayerFile(const Job &job, From from)
+{
+	switch (from) {
+	case From::kJob:
+		return "";
+	case From::kDefaults:
+		return job.source.defaults.szPath;
+	case From::kRcname:
+		return job.source.choice.szNamed;
+	case From::kPrinter:
+		return job.ownSettings;
+	}
+	return "";
+}
+
+} // namespace qzadmin

@@ -1,0 +1,57 @@
+// The user lpd runs print filters as, and whether that user can read a
+// file.  A job reads only what its filter can open, so every preview
+// ("show", "job", "defaults"), whoever runs it, judges the files a job
+// would read as that user: root can read a file in a home that is closed
+// to everyone else, and must not say a job reads it.
+//
+// The user is the one LPRng's lpd configuration names ("user=NAME"), with
+// the group it names ("group=NAME"), else "daemon"; an administrator may
+// name another.  It is looked up only when a file has to be judged.
+#ifndef QZ_FILTER_USER_H
+#define QZ_FILTER_USER_H
+
+#include "failure.h"
+
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace qz {
+
+// The failure recorded when the filter user lacks the permission.
+inline constexpr const char kCallFilterUser[] =
+    "open (as the print filter's user)";
+
+class FilterUser {
+public:
+	// pszName: the user to judge as; null or "": the configured one.
+	explicit FilterUser(const char *pszName = nullptr);
+
+	// Whether that user can reach pszPath's folders and read the file that
+	// `file` describes (what the caller's own open found there).  True at
+	// once when this process runs as that user: its own open already
+	// judged.  False, with kCallFilterUser and EACCES recorded, when not.
+	// A user that does not exist reads nothing.
+	bool MayRead(const char *pszPath, const struct stat &file);
+
+	// The user's name, once looked up (for messages).
+	const std::string &Name();
+
+	// Whether the user exists on this host (looks it up).
+	bool Exists();
+
+private:
+	void Resolve();
+
+	std::string name_;
+	bool bResolved_ = false;
+	bool bExists_ = false;
+	uid_t nUid_ = 0;
+	gid_t nGid_ = 0;       // the user's own group
+	gid_t nGroupGid_ = 0;  // the group the configuration names
+	bool bGroup_ = false;
+};
+
+} // namespace qz
+
+#endif

@@ -1,0 +1,93 @@
+// Every user's own defaults for a printer: the options that user chose for
+// their own jobs, and nothing else.  A job of that user prints them over
+// what the rcname file's rule and the printer's settings give; nobody
+// else's job reads them.
+//
+// Each lives in one file, "<defaults folder>/<printer>.<uid>", a settings
+// file ("[printer]" and KEY=VALUE lines) that holds only the chosen keys.
+// The folder is root's, sticky and writable by everyone, listable only by
+// root (1733): a user can make and replace their own files there, nobody
+// can remove or replace another's, and nobody but root can see whose are
+// there.  Anyone can still create a file under someone else's name, so a
+// file counts as that user's only when, checked on the one descriptor that
+// is read:
+//   - it is a regular, stored file (no link followed, not one of the
+//     kernel's own file systems);
+//   - its owner is the uid its name gives, and it has no other name;
+//   - nobody but its owner can write it;
+//   - its section names this printer;
+//   - lpd's filter user can read it (filter_user.h), when a preview asks.
+// A file that fails any check is never read.  One that is not its user's
+// at all (another owner, a link, another name) was put there by someone
+// else: a takeover, which the user's commands and "show" name, and root's
+// "access" clears.
+#ifndef QZ_OWN_DEFAULTS_H
+#define QZ_OWN_DEFAULTS_H
+
+#include "failure.h"
+#include "filter_user.h"
+#include "printer_paths.h"
+#include "qzfiletool.h"
+
+#include <cstddef>
+#include <string>
+#include <sys/types.h>
+
+namespace qz {
+
+// A defaults file holds at most the 22 rows; anything this large is not
+// one.
+constexpr std::size_t kOwnDefaultsMax = 64 * 1024;
+
+enum class DefaultsState {
+	kNone,          // no file: the user has no defaults
+	kRead,          // the user's own: abSet tells which keys it holds
+	kCannotOpen,    // not a regular, stored file, or unreadable (cause)
+	kOtherOwner,    // owned by nOwner, not by the user its name gives
+	kOtherNames,    // a file with more than one name
+	kWritable,      // others than its owner can write it
+	kTooLarge,      // larger than kOwnDefaultsMax
+	kNotSettings,   // the store does not read it as a settings file
+	kOtherPrinter,  // its section (szSection) names another printer
+	kFilterCannot,  // the print filter's user cannot read it
+};
+
+struct OwnDefaults {
+	OwnDefaults() = default;
+	OwnDefaults(const OwnDefaults &) = delete;  // record points into aRows
+	OwnDefaults &operator=(const OwnDefaults &) = delete;
+
+	DefaultsState state = DefaultsState::kNone;
+	char szPath[kPathSize] = "";
+	uid_t nOwner = 0;                   // kOtherOwner
+	char szSection[QZ_NAME_SIZE] = "";  // kOtherPrinter
+	Failure cause;                      // kCannotOpen
+	// The file's values over a copy of the printer's record; a row counts
+	// only where abSet says the file gives it.
+	bool abSet[QZ_PARAM_COUNT] = {};
+	ParamInfo aRows[QZ_PARAM_COUNT];
+	RcInfo record{};
+
+	bool IsRead() const { return state == DefaultsState::kRead; }
+	// Someone else put a file under this user's name.
+	bool IsTakeover() const;
+	// Makes the record a copy of `own` that sets nothing (what a user
+	// without a file starts from).
+	void StartFrom(const RcInfo &own);
+};
+
+// Reads the defaults of the user nUid for the printer whose record `own`
+// holds (name taken, capability file and own settings loaded).  With
+// pReader, a file that user cannot read counts as kFilterCannot.  Sets
+// szPath even when there is no file; on kNone the record is StartFrom().
+void ReadOwnDefaults(const RcInfo &own, uid_t nUid, FilterUser *pReader,
+    OwnDefaults *pDefaults);
+
+// The text of a defaults file holding the rows abSet names, in table
+// order, under the section of `own`'s printer.
+std::string FormatOwnDefaults(const OwnDefaults &defaults,
+    const char *pszPrinter);
+
+} // namespace qz
+
+#endif
