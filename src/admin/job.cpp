@@ -6,6 +6,7 @@
 #include "job.h"
 
 #include "admin_report.h"
+#include "job_json.h"
 #include "job_layers.h"
 #include "printer_loader.h"
 #include "quoting.h"
@@ -48,43 +49,9 @@ void SaySource(const JobSource &source)
 // One line on standard error for each value left out.
 void SayLeftOut(const Job &job)
 {
-	for (const LeftOut &out : job.leftOut) {
-		const std::string where = out.from == From::kJob ?
-		    "the job's options" : Escaped(LayerFile(job, out.from));
-		std::fprintf(stderr, "qzprintconf-admin: job: left out of %s: %s\n",
-		    where.c_str(), out.why.c_str());
-	}
-}
-
-std::string JsonValue(int nRow, const std::string &value)
-{
-	return qz::IsNumberRow(nRow, &g_RcInfo) ? value : JsonString(value);
-}
-
-std::string JsonLeftOut(const Job &job, const LeftOut &out)
-{
-	std::string json = std::string("{\"from\": \"") + FromName(out.from) +
-	    "\", ";
-	if (out.from == From::kJob) {
-		json += "\"item\": " + JsonString(out.value);
-	} else {
-		json += "\"file\": " + JsonString(LayerFile(job, out.from)) +
-		    ", \"key\": " +
-		    JsonString(g_RcInfo.pParams[out.nRow].pszKey) + ", \"value\": " +
-		    (out.bValue ? JsonValue(out.nRow, out.value) : "null");
-	}
-	return json + ", \"why\": " + JsonString(out.why) + "}";
-}
-
-// The user's own defaults file: null for a job without a known user.
-std::string JsonDefaults(const JobSource &source)
-{
-	if (!source.bUser)
-		return "null";
-	const qz::OwnDefaults &defaults = source.defaults;
-	return "{\"file\": " + JsonString(defaults.szPath) + ", \"state\": \"" +
-	    DefaultsCode(defaults.state) + "\", \"why\": " +
-	    JsonString(DefaultsText(source)) + "}";
+	for (const LeftOut &out : job.leftOut)
+		std::fprintf(stderr, "qzprintconf-admin: job: %s\n",
+		    LeftOutText(job, out).c_str());
 }
 
 void PrintJson(const std::string &name, const Job &job)
@@ -96,25 +63,9 @@ void PrintJson(const std::string &name, const Job &job)
 	    ", \"source\": " + (source.choice.UsesNamedFile() ? "\"user\"" :
 		"\"own\"") + ", \"reason\": \"" + ReasonCode(source.choice.reason) +
 	    "\", \"why\": " + JsonString(ReasonText(source)) + ", \"defaults\": " +
-	    JsonDefaults(source) + ", \"options\": [";
-	const char *pszSeparator = "";
-	for (int nRow = 0; nRow < QZ_PARAM_COUNT; ++nRow) {
-		const Printed &printed = job.aPrinted[nRow];
-		if (!printed.bSet)
-			continue;
-		json += std::string(pszSeparator) + "{\"key\": " +
-		    JsonString(g_RcInfo.pParams[nRow].pszKey) + ", \"value\": " +
-		    JsonValue(nRow, printed.value) + ", \"from\": \"" +
-		    FromName(printed.from) + "\"}";
-		pszSeparator = ", ";
-	}
-	json += "], \"dropped\": [";
-	pszSeparator = "";
-	for (const LeftOut &out : job.leftOut) {
-		json += pszSeparator + JsonLeftOut(job, out);
-		pszSeparator = ", ";
-	}
-	std::printf("%s]}\n", json.c_str());
+	    JsonDefaults(source) + ", \"options\": " + JsonPrinted(job) +
+	    ", \"dropped\": " + JsonDropped(job);
+	std::printf("%s}\n", json.c_str());
 }
 
 void PrintLines(const Job &job)

@@ -1,0 +1,77 @@
+// A job's layers in JSON and in words (job_json.h).
+#include "job_json.h"
+
+#include "quoting.h"
+#include "setting_rows.h"
+
+namespace qzadmin {
+namespace {
+
+std::string JsonValue(int nRow, const std::string &value)
+{
+	return qz::IsNumberRow(nRow, &g_RcInfo) ? value : JsonString(value);
+}
+
+std::string JsonLeftOut(const Job &job, const LeftOut &out)
+{
+	std::string json = std::string("{\"from\": \"") + FromName(out.from) +
+	    "\", ";
+	if (out.from == From::kJob) {
+		json += "\"item\": " + JsonString(out.value);
+	} else {
+		json += "\"file\": " + JsonString(LayerFile(job, out.from)) +
+		    ", \"key\": " +
+		    JsonString(g_RcInfo.pParams[out.nRow].pszKey) + ", \"value\": " +
+		    (out.bValue ? JsonValue(out.nRow, out.value) : "null");
+	}
+	return json + ", \"why\": " + JsonString(out.why) + "}";
+}
+
+} // namespace
+
+std::string JsonDefaults(const JobSource &source)
+{
+	if (!source.bUser)
+		return "null";
+	const qz::OwnDefaults &defaults = source.defaults;
+	return "{\"file\": " + JsonString(defaults.szPath) + ", \"state\": \"" +
+	    DefaultsCode(defaults.state) + "\", \"why\": " +
+	    JsonString(DefaultsText(source)) + "}";
+}
+
+std::string JsonPrinted(const Job &job)
+{
+	std::string json = "[";
+	const char *pszSeparator = "";
+	for (int nRow = 0; nRow < QZ_PARAM_COUNT; ++nRow) {
+		const Printed &printed = job.aPrinted[nRow];
+		if (!printed.bSet)
+			continue;
+		json += std::string(pszSeparator) + "{\"key\": " +
+		    JsonString(g_RcInfo.pParams[nRow].pszKey) + ", \"value\": " +
+		    JsonValue(nRow, printed.value) + ", \"from\": \"" +
+		    FromName(printed.from) + "\"}";
+		pszSeparator = ", ";
+	}
+	return json + "]";
+}
+
+std::string JsonDropped(const Job &job)
+{
+	std::string json = "[";
+	const char *pszSeparator = "";
+	for (const LeftOut &out : job.leftOut) {
+		json += pszSeparator + JsonLeftOut(job, out);
+		pszSeparator = ", ";
+	}
+	return json + "]";
+}
+
+std::string LeftOutText(const Job &job, const LeftOut &out)
+{
+	return "left out of " + (out.from == From::kJob ?
+	    std::string("the job's options") : Escaped(LayerFile(job, out.from))) +
+	    ": " + out.why;
+}
+
+} // namespace qzadmin

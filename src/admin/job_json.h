@@ -1,0 +1,28 @@
+// A job's layers as programs and people read them: the JSON that "job"
+// and "defaults" print, and the line that says why a value is left out.
+#ifndef QZADMIN_JOB_JSON_H
+#define QZADMIN_JOB_JSON_H
+
+#include "job_layers.h"
+
+#include <string>
+
+namespace qzadmin {
+
+// {"file", "state", "why"} of the user's own defaults; null for a job
+// without a known user.
+std::string JsonDefaults(const JobSource &source);
+
+// [{"key", "value", "from"}...]: what the job prints, in table order.
+std::string JsonPrinted(const Job &job);
+
+// [{"from", "file", "key", "value", "why"} or {"from", "item", "why"}...]:
+// what was left out, in order.
+std::string JsonDropped(const Job &job);
+
+// "left out of <file or the job's options>: <why>".
+std::string LeftOutText(const Job &job, const LeftOut &out);
+
+} // namespace qzadmin
+
+#endif
