@@ -18,6 +18,7 @@
 #include "printer_view.h"
 #include "quoting.h"
 #include "set_options.h"
+#include "user_defaults.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -108,6 +109,15 @@ constexpr Subcommand kSubcommands[] = {
 	    [](const Invocation &in) {
 		return SetOptions(in.args[0], {in.args.begin() + 1, in.args.end()},
 		    {(in.nFlags & kFlagCheck) != 0, (in.nFlags & kFlagJson) != 0});
+	    }},
+	{"defaults", "PRINTER [--user NAME] [--check] [--json] "
+	    "[--filter-user NAME] [KEY=VALUE... | --reset [KEY...]]", 1, kAny,
+	    kFlagUser | kFlagReset | kFlagCheck | kFlagJson | kFlagFilterUser, true,
+	    [](const Invocation &in) {
+		return RunDefaults(in.args[0], {in.args.begin() + 1, in.args.end()},
+		    {(in.nFlags & kFlagUser) != 0, in.user,
+		    (in.nFlags & kFlagReset) != 0, (in.nFlags & kFlagCheck) != 0,
+		    (in.nFlags & kFlagJson) != 0, in.filterUser});
 	    }},
 	{"keys", "PRINTER", 1, 1, 0, true,
 	    [](const Invocation &in) { return ListKeys(in.args[0]); }},

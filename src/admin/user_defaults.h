@@ -1,0 +1,30 @@
+// "defaults": a user's own defaults for a printer (own_defaults.h), which
+// any user runs for themselves: shows them with what that user's jobs
+// print, sets them with the checks "set" makes, and clears all or some.
+// Root may name another user to see or clear theirs.
+#ifndef QZADMIN_USER_DEFAULTS_H
+#define QZADMIN_USER_DEFAULTS_H
+
+#include <string>
+#include <vector>
+
+namespace qzadmin {
+
+struct DefaultsFlags {
+	bool bUser = false;      // --user NAME: root only
+	std::string user;
+	bool bReset = false;     // --reset [KEY...]
+	bool bCheck = false;     // say what would change, write nothing
+	bool bJson = false;
+	std::string filterUser;  // whom to judge files as; "": lpd's user
+};
+
+// `words` are KEY=VALUE pairs to set, or with bReset the keys to clear
+// (none: all).  None at all without bReset: show.  Returns 0 or a status,
+// said.
+int RunDefaults(const std::string &name, const std::vector<std::string> &words,
+    const DefaultsFlags &flags);
+
+} // namespace qzadmin
+
+#endif
