@@ -7,6 +7,7 @@
 // wrong use is refused with what was wrong and the usage line of that
 // subcommand.
 #include "admin_report.h"
+#include "defaults_folder.h"
 #include "file_paths.h"
 #include "install.h"
 #include "instances.h"
@@ -132,20 +133,27 @@ constexpr Subcommand kSubcommands[] = {
 			return kMisused;  // one file without the other
 		Install install;
 		const int nStatus = Installed(&install);
-		return nStatus != 0 ? nStatus : AddInstance(install, in.args[0],
-		    FileArg(in, 1),
-		    FileArg(in, 2), {(in.nFlags & kFlagGroup) != 0, in.group,
+		const int nAdded = nStatus != 0 ? nStatus : AddInstance(install,
+		    in.args[0], FileArg(in, 1), FileArg(in, 2),
+		    {(in.nFlags & kFlagGroup) != 0, in.group,
 		    (in.nFlags & kFlagForce) != 0});
+		// Where its users keep their own defaults.
+		return nAdded != 0 ? nAdded : EnsureDefaultsFolder();
 	    }, "give both files or neither"},
 	{"check", "PRINTER", 1, 1, 0, true,
 	    [](const Invocation &in) { return RunCheck(in.args[0]); }},
-	{"access", "PRINTER [--group GROUP]", 1, 1, kFlagGroup, true,
+	{"access", "PRINTER [--group GROUP] [--prune]", 1, 1,
+	    kFlagGroup | kFlagPrune, true,
 	    [](const Invocation &in) {
 		Access access;
-		const int nStatus = FindAccess((in.nFlags & kFlagGroup) != 0,
-		    in.group, &access);
-		return nStatus != 0 ? nStatus :
-		    SetPrinterAccess(in.args[0], access);
+		int nStatus = FindAccess((in.nFlags & kFlagGroup) != 0, in.group,
+		    &access);
+		if (nStatus != 0)
+			return nStatus;
+		nStatus = SetPrinterAccess(in.args[0], access);
+		const int nDefaults = TidyDefaults(in.args[0],
+		    (in.nFlags & kFlagPrune) != 0);
+		return nStatus != 0 ? nStatus : nDefaults;
 	    }},
 	{"job", "PRINTER [--user NAME] [--options LIST] [--json] "
 	    "[--filter-user NAME]", 1, 1,

@@ -3,12 +3,18 @@
 #include "defaults_folder.h"
 
 #include "admin_report.h"
+#include "job_source.h"
+#include "quoting.h"
 #include "file_paths.h"
 #include "folder_entries.h"
 #include "printer_paths.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <pwd.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,7 +45,115 @@ bool ReadEntryName(std::string_view rest, DefaultsEntry *pEntry)
 	return true;
 }
 
+// A rewrite takes a moment; an hour-old temporary was left by a kill.
+constexpr time_t kStaleSeconds = 3600;
+
+int RemoveEntry(const DefaultsEntry &entry, const struct stat &info)
+{
+	const int nFlags = S_ISDIR(info.st_mode) ? AT_REMOVEDIR : 0;
+	if (::unlinkat(AT_FDCWD, entry.path.c_str(), nFlags) != 0 &&
+	    errno != ENOENT) {
+		(void)qz::Fail(nFlags != 0 ? "rmdir" : "unlink");
+		return FailOn(1, "cannot remove", entry.path);
+	}
+	std::printf("removed %s\n", Escaped(entry.path).c_str());
+	return 0;
+}
+
 } // namespace
+
+EntryKind KindOf(const DefaultsEntry &entry, const struct stat &info)
+{
+	if (entry.bTemporary)
+		return EntryKind::kTemporary;
+	if (!S_ISREG(info.st_mode) || info.st_uid != entry.nUid ||
+	    info.st_nlink != 1)
+		return EntryKind::kTakeover;
+	return ::getpwuid(entry.nUid) == nullptr ? EntryKind::kGoneUser :
+	    EntryKind::kOwn;
+}
+
+std::string TakeoverText(const DefaultsEntry &entry, const struct stat &info)
+{
+	const std::string user = UserName(entry.nUid);
+	if (!S_ISREG(info.st_mode))
+		return Escaped(entry.path) + " is not a regular file: " +
+		    Printable(user) + "'s own defaults cannot be set";
+	if (info.st_uid != entry.nUid)
+		return Escaped(entry.path) + " belongs to " +
+		    Printable(UserName(info.st_uid)) + ", not to " + Printable(user) +
+		    ": it blocks " + Printable(user) + "'s own defaults";
+	return Escaped(entry.path) + " has another name (a hard link): it is "
+	    "not read as " + Printable(user) + "'s own defaults";
+}
+
+int SurveyDefaults(const std::string &printer, std::vector<std::string> *pUsers,
+    std::vector<std::string> *pBlocked)
+{
+	std::vector<DefaultsEntry> entries;
+	if (ListDefaults(printer, &entries) != 0)
+		return 1;
+	for (const DefaultsEntry &entry : entries) {
+		struct stat info;
+		if (::lstat(entry.path.c_str(), &info) != 0)
+			continue;
+		const EntryKind kind = KindOf(entry, info);
+		if (kind == EntryKind::kOwn)
+			pUsers->push_back(UserName(entry.nUid));
+		else if (kind == EntryKind::kTakeover)
+			pBlocked->push_back(TakeoverText(entry, info));
+	}
+	return 0;
+}
+
+int TidyDefaults(const std::string &printer, bool bPrune)
+{
+	std::vector<DefaultsEntry> entries;
+	int nStatus = EnsureDefaultsFolder();
+	if (nStatus == 0)
+		nStatus = ListDefaults(printer, &entries);
+	if (nStatus != 0)
+		return nStatus;
+	bool bRemoved = false;
+	for (const DefaultsEntry &entry : entries) {
+		struct stat info;
+		if (::lstat(entry.path.c_str(), &info) != 0)
+			continue;
+		const EntryKind kind = KindOf(entry, info);
+		const bool bStale = kind == EntryKind::kTemporary &&
+		    info.st_mtime + kStaleSeconds < std::time(nullptr);
+		if (kind == EntryKind::kGoneUser && !bPrune)
+			std::printf("%s belongs to uid %lu, who is no user of this host "
+			    "(--prune removes it)\n", Escaped(entry.path).c_str(),
+			    static_cast<unsigned long>(entry.nUid));
+		const bool bRemove = kind == EntryKind::kTakeover || bStale ||
+		    (kind == EntryKind::kGoneUser && bPrune);
+		if (!bRemove)
+			continue;
+		if (RemoveEntry(entry, info) != 0)
+			nStatus = 1;
+		else
+			bRemoved = true;
+	}
+	if (bRemoved)
+		SyncFolderOrWarn(qz::DefaultsFolder());
+	return nStatus;
+}
+
+int PurgeDefaults(const std::string &printer)
+{
+	std::vector<DefaultsEntry> entries;
+	int nStatus = ListDefaults(printer, &entries);
+	for (const DefaultsEntry &entry : entries) {
+		struct stat info;
+		if (::lstat(entry.path.c_str(), &info) == 0 &&
+		    RemoveEntry(entry, info) != 0)
+			nStatus = 1;
+	}
+	if (!entries.empty())
+		SyncFolderOrWarn(qz::DefaultsFolder());
+	return nStatus;
+}
 
 int ListDefaults(const std::string &printer,
     std::vector<DefaultsEntry> *pEntries)
@@ -59,10 +173,11 @@ int ListDefaults(const std::string &printer,
 	return 0;
 }
 
-int EnsureDefaultsFolder(bool *pbChanged)
+int EnsureDefaultsFolder()
 {
 	const std::string folder = qz::DefaultsFolder();
-	*pbChanged = false;
+	bool bChanged = false;
+	bool *pbChanged = &bChanged;
 	struct stat info;
 	if (::lstat(folder.c_str(), &info) != 0) {
 		if (errno != ENOENT)
@@ -90,8 +205,11 @@ int EnsureDefaultsFolder(bool *pbChanged)
 			return FailOn(1, "cannot set the mode of", folder);
 		*pbChanged = true;
 	}
-	if (*pbChanged)
+	if (bChanged) {
 		SyncFolderOrWarn(std::string(qz::FolderOf(folder)));
+		std::printf("%s: root, mode %04o\n", Escaped(folder).c_str(),
+		    static_cast<unsigned>(kDefaultsFolderMode));
+	}
 	return 0;
 }
 

@@ -27,9 +27,35 @@ int ListDefaults(const std::string &printer,
     std::vector<DefaultsEntry> *pEntries);
 
 // Makes the folder when it is missing, and puts its owner and mode right
-// when they are not.  Returns 0, or 1, said; *pbChanged tells whether it
-// changed anything.
-int EnsureDefaultsFolder(bool *pbChanged);
+// when they are not, saying so.  Returns 0, or 1, said.
+int EnsureDefaultsFolder();
+
+// What each of the printer's entries is, as root sees it.
+enum class EntryKind {
+	kOwn,        // a plain, single-named file of the user its name gives
+	kTakeover,   // anything else: someone else put it there
+	kGoneUser,   // an own file whose user no longer exists
+	kTemporary,  // a temporary of a rewrite
+};
+EntryKind KindOf(const DefaultsEntry &entry, const struct stat &info);
+
+// Why an entry that is not its user's own is not, in words.
+std::string TakeoverText(const DefaultsEntry &entry, const struct stat &info);
+
+// "show" for root: the users whose own defaults for the printer are
+// there, and what blocks a user's (TakeoverText()).  Returns 0, or 1, said.
+int SurveyDefaults(const std::string &printer, std::vector<std::string> *pUsers,
+    std::vector<std::string> *pBlocked);
+
+// "access": the folder made right; the printer's entries that are not
+// their user's own, and temporaries an hour old, removed; those of users
+// who no longer exist reported, or removed with bPrune.  Each removal
+// said.  Returns 0, or 1, said.
+int TidyDefaults(const std::string &printer, bool bPrune);
+
+// "remove --purge": every entry of the printer removed, each said.
+// Returns 0, or 1, said.
+int PurgeDefaults(const std::string &printer);
 
 } // namespace qzadmin
 

@@ -67,6 +67,43 @@ std::string JsonDropped(const Job &job)
 	return json + "]";
 }
 
+std::string DefaultsValue(const qz::OwnDefaults &defaults, int nRow)
+{
+	if (!defaults.abSet[nRow])
+		return "";
+	const ParamInfo &param = defaults.record.pParams[nRow];
+	if (qz::IsNumberRow(nRow, &defaults.record))
+		return std::to_string(param.nValue);
+	const char *pszWord = GetParamValueString(param.pszKey, &defaults.record);
+	return pszWord != nullptr ? pszWord : "";
+}
+
+std::string DefaultsKeysText(const qz::OwnDefaults &defaults)
+{
+	std::string list;
+	for (int nRow = 0; nRow < QZ_PARAM_COUNT; ++nRow) {
+		if (defaults.abSet[nRow])
+			list += (list.empty() ? "" : " ") +
+			    std::string(g_RcInfo.pParams[nRow].pszKey) + "=" +
+			    Printable(DefaultsValue(defaults, nRow));
+	}
+	return list.empty() ? "none" : list;
+}
+
+std::string JsonDefaultsKeys(const qz::OwnDefaults &defaults)
+{
+	std::string json = "{";
+	for (int nRow = 0; nRow < QZ_PARAM_COUNT; ++nRow) {
+		if (!defaults.abSet[nRow])
+			continue;
+		const std::string value = DefaultsValue(defaults, nRow);
+		json += (json.size() > 1 ? ", " : "") +
+		    JsonString(g_RcInfo.pParams[nRow].pszKey) + ": " +
+		    (qz::IsNumberRow(nRow, &g_RcInfo) ? value : JsonString(value));
+	}
+	return json + "}";
+}
+
 std::string LeftOutText(const Job &job, const LeftOut &out)
 {
 	return "left out of " + (out.from == From::kJob ?

@@ -20,6 +20,15 @@ std::string JsonPrinted(const Job &job);
 // what was left out, in order.
 std::string JsonDropped(const Job &job);
 
+// A row's value in a user's own defaults, as text ("" when not set).
+std::string DefaultsValue(const qz::OwnDefaults &defaults, int nRow);
+
+// "MediaType=Thick Copies=2", or "none".
+std::string DefaultsKeysText(const qz::OwnDefaults &defaults);
+
+// {"MediaType": "Thick", "Copies": 2}.
+std::string JsonDefaultsKeys(const qz::OwnDefaults &defaults);
+
 // "left out of <file or the job's options>: <why>".
 std::string LeftOutText(const Job &job, const LeftOut &out);
 

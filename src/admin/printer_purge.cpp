@@ -2,6 +2,7 @@
 #include "printer_purge.h"
 
 #include "admin_report.h"
+#include "defaults_folder.h"
 #include "folder_entries.h"
 #include "printer_leftovers.h"
 
@@ -99,6 +100,9 @@ int PurgePrinter(const std::string &name)
 		nStatus = 1;
 	else if (bRemoved)
 		SyncFolderOrWarn(std::string(qz::FolderOf(szRcname)));
+	// Every user's own defaults for it go with the printer.
+	if (PurgeDefaults(name) != 0)
+		nStatus = 1;
 	if (nStatus == 0 && foreign.empty()) {
 		nStatus = RemoveFolder(inf);
 		if (nStatus == 0)

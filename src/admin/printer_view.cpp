@@ -4,6 +4,8 @@
 #include "printer_view.h"
 
 #include "admin_report.h"
+#include "defaults_folder.h"
+#include "job_json.h"
 #include "job_source.h"
 #include "option_rows.h"
 #include "printer_access.h"
@@ -14,6 +16,8 @@
 
 #include <cstdio>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace qzadmin {
 namespace {
@@ -22,6 +26,10 @@ namespace {
 struct Loaded {
 	std::string settings;  // the printer's own settings file
 	JobSource rcname;      // what the rcname file names (show only)
+	JobSource yours;       // the defaults of the user who runs show
+	bool bRoot = false;    // root sees every user's
+	std::vector<std::string> users;    // whose defaults there are
+	std::vector<std::string> blocked;  // what blocks a user's
 };
 
 int LoadNamedPrinter(const std::string &name, Loaded *pLoaded)
@@ -53,6 +61,57 @@ void InspectRcname(qz::FilterUser *pReader, Loaded *pLoaded)
 {
 	ChooseForNamedOwner(g_RcInfo, pReader, &pLoaded->rcname);
 	pLoaded->settings = pLoaded->rcname.choice.szOwn;
+}
+
+// The own defaults of the user who runs show, judged as the filter's user
+// would read them; for root, every user's.
+int InspectDefaults(const std::string &name, qz::FilterUser *pReader,
+    Loaded *pLoaded)
+{
+	JobSource &yours = pLoaded->yours;
+	yours.printer = name;
+	yours.user = UserName(::getuid());
+	yours.bUser = true;
+	qz::ReadOwnDefaults(g_RcInfo, ::getuid(), pReader, &yours.defaults);
+	if (yours.defaults.state == qz::DefaultsState::kFilterCannot)
+		yours.filterUser = pReader->Name();
+	pLoaded->bRoot = ::geteuid() == 0;
+	return pLoaded->bRoot ? SurveyDefaults(name, &pLoaded->users,
+	    &pLoaded->blocked) : 0;
+}
+
+std::string DefaultsLine(const Loaded &loaded)
+{
+	const qz::OwnDefaults &defaults = loaded.yours.defaults;
+	std::string line = "Your defaults: " + (defaults.IsRead() ?
+	    DefaultsKeysText(defaults) : defaults.state == qz::DefaultsState::kNone ?
+	    std::string("none") : "not read: " + DefaultsText(loaded.yours)) + "\n";
+	if (!loaded.bRoot)
+		return line;
+	std::string users;
+	for (const std::string &user : loaded.users)
+		users += (users.empty() ? "" : ", ") + Printable(user);
+	return line + "Users with their own defaults: " + (users.empty() ? "none" :
+	    std::to_string(loaded.users.size()) + " (" + users + ")") + "\n";
+}
+
+std::string JsonOwnDefaults(const Loaded &loaded)
+{
+	const qz::OwnDefaults &defaults = loaded.yours.defaults;
+	std::string json = "{\"yours\": {\"file\": " + JsonString(defaults.szPath) +
+	    ", \"state\": \"" + DefaultsCode(defaults.state) + "\", \"why\": " +
+	    JsonString(DefaultsText(loaded.yours)) + ", \"keys\": " +
+	    JsonDefaultsKeys(defaults) + "}, \"users\": ";
+	if (!loaded.bRoot)
+		return json + "null, \"blocked\": null}";
+	const auto List = [](const std::vector<std::string> &items) {
+		std::string list = "[";
+		for (const std::string &item : items)
+			list += (list.size() > 1 ? ", " : "") + JsonString(item);
+		return list + "]";
+	};
+	return json + List(loaded.users) + ", \"blocked\": " +
+	    List(loaded.blocked) + "}";
 }
 
 // What the queue's jobs read, as it is.
@@ -92,6 +151,9 @@ void PrintWarnings(const std::string &name, const Loaded &loaded)
 	if (name != g_RcInfo.szSection)
 		std::printf("Warning: the settings file's section is [%s], not "
 		    "[%s]\n", Printable(g_RcInfo.szSection).c_str(), name.c_str());
+	for (const std::string &blocked : loaded.blocked)
+		std::printf("Warning: %s (\"qzprintconf-admin access %s\" clears "
+		    "it)\n", blocked.c_str(), name.c_str());
 	for (const std::string &path : WritableByEveryone(name))
 		std::printf("Warning: %s is writable by everyone: any user can "
 		    "change what this printer prints (\"qzprintconf-admin access "
@@ -145,15 +207,16 @@ void PrintJson(const std::string &name, const Loaded &loaded)
 	    JsonString(loaded.settings).c_str());
 	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow)
 		std::printf("%s%s", nRow == 0 ? "" : ", ", JsonOption(nRow).c_str());
-	std::printf("], \"rcname\": %s}\n", JsonRcname(loaded.rcname).c_str());
+	std::printf("], \"rcname\": %s, \"own_defaults\": %s}\n",
+	    JsonRcname(loaded.rcname).c_str(), JsonOwnDefaults(loaded).c_str());
 }
 
 void PrintPlain(const std::string &name, const Loaded &loaded)
 {
 	std::printf("Printer: %s\nSettings file: %s\nQueue reads: %s\n"
-	    "Rcname file: %s\nSection: %s\n", name.c_str(),
+	    "Rcname file: %s\n%sSection: %s\n", name.c_str(),
 	    loaded.settings.c_str(), QueueReadsLine(loaded).c_str(),
-	    RcnameLine(loaded.rcname).c_str(),
+	    RcnameLine(loaded.rcname).c_str(), DefaultsLine(loaded).c_str(),
 	    Printable(g_RcInfo.szSection).c_str());
 	PrintWarnings(name, loaded);
 	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow) {
@@ -182,6 +245,8 @@ int ShowPrinter(const std::string &name, const ShowFlags &flags)
 	Loaded loaded;
 	qz::FilterUser reader(flags.filterUser.c_str());
 	InspectRcname(&reader, &loaded);
+	if (InspectDefaults(name, &reader, &loaded) != 0)
+		return 1;
 	if (flags.bJson) {
 		PrintJson(name, loaded);
 		return 0;

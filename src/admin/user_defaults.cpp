@@ -53,44 +53,6 @@ int FindTarget(const DefaultsFlags &flags, Target *pTarget)
 	return 0;
 }
 
-// A row's value in the defaults' record, as text.
-std::string Value(const qz::OwnDefaults &defaults, int nRow)
-{
-	if (!defaults.abSet[nRow])
-		return "";
-	const ParamInfo &param = defaults.record.pParams[nRow];
-	if (qz::IsNumberRow(nRow, &defaults.record))
-		return std::to_string(param.nValue);
-	const char *pszWord = GetParamValueString(param.pszKey, &defaults.record);
-	return pszWord != nullptr ? pszWord : "";
-}
-
-std::string DefaultsList(const qz::OwnDefaults &defaults)
-{
-	std::string list;
-	for (int nRow = 0; nRow < QZ_PARAM_COUNT; ++nRow) {
-		if (defaults.abSet[nRow])
-			list += (list.empty() ? "" : " ") +
-			    std::string(g_RcInfo.pParams[nRow].pszKey) + "=" +
-			    Printable(Value(defaults, nRow));
-	}
-	return list.empty() ? "none" : list;
-}
-
-std::string JsonDefaultsKeys(const qz::OwnDefaults &defaults)
-{
-	std::string json = "{";
-	for (int nRow = 0; nRow < QZ_PARAM_COUNT; ++nRow) {
-		if (!defaults.abSet[nRow])
-			continue;
-		const std::string value = Value(defaults, nRow);
-		json += (json.size() > 1 ? ", " : "") +
-		    JsonString(g_RcInfo.pParams[nRow].pszKey) + ": " +
-		    (qz::IsNumberRow(nRow, &g_RcInfo) ? value : JsonString(value));
-	}
-	return json + "}";
-}
-
 int Show(const std::string &name, const Target &target,
     const std::string &ownSettings, const DefaultsFlags &flags)
 {
@@ -118,7 +80,7 @@ int Show(const std::string &name, const Target &target,
 		text += "none (set them with: qzprintconf-admin defaults " + name +
 		    " KEY=VALUE...)";
 	else if (defaults.IsRead())
-		text += DefaultsList(defaults);
+		text += DefaultsKeysText(defaults);
 	else
 		text += "not read: " + DefaultsText(job.source);
 	text += "\nJobs print:\n";
@@ -150,14 +112,14 @@ int SetPairs(const std::vector<std::string> &pairs, qz::OwnDefaults *pDefaults,
 		const Verdict verdict = CheckValue(nRow, value);
 		if (verdict.nStatus != 0)
 			return Fail(verdict.nStatus, verdict.message);
-		const std::string old = Value(*pDefaults, nRow);
+		const std::string old = DefaultsValue(*pDefaults, nRow);
 		RcInfo &record = pDefaults->record;
 		if (qz::IsNumberRow(nRow, &record))
 			(void)SetNumericalParam(nRow, value.c_str(), &record, 1);
 		else
 			(void)SelectParamItem(nRow, value.c_str(), &record, 1);
 		pDefaults->abSet[nRow] = true;
-		const std::string now = Value(*pDefaults, nRow);
+		const std::string now = DefaultsValue(*pDefaults, nRow);
 		if (now != old)
 			pChanges->push_back({g_RcInfo.pParams[nRow].pszKey, old, now});
 	}
@@ -178,7 +140,7 @@ int ResetKeys(const std::vector<std::string> &keys, qz::OwnDefaults *pDefaults,
 	for (int nRow = 0; nRow < QZ_PARAM_COUNT; ++nRow) {
 		if ((keys.empty() || abClear[nRow]) && pDefaults->abSet[nRow]) {
 			pChanges->push_back({g_RcInfo.pParams[nRow].pszKey,
-			    Value(*pDefaults, nRow), ""});
+			    DefaultsValue(*pDefaults, nRow), ""});
 			pDefaults->abSet[nRow] = false;
 		}
 	}
