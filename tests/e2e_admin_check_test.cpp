@@ -134,7 +134,7 @@ TEST_F(AdminCheckTest, SmallAnswers)
 	EXPECT_EQ(help.nStatus, 0);
 	for (const char *pszLine : {"usage: qzprintconf-admin list\n",
 	    "qzprintconf-admin check PRINTER\n",
-	    "qzprintconf-admin access PRINTER [--group GROUP]\n"})
+	    "qzprintconf-admin access PRINTER [--group GROUP] [--prune]\n"})
 		EXPECT_NE(help.out.find(pszLine), std::string::npos) << pszLine;
 }
 

@@ -112,7 +112,7 @@ constexpr Subcommand kSubcommands[] = {
 		    {(in.nFlags & kFlagCheck) != 0, (in.nFlags & kFlagJson) != 0});
 	    }},
 	{"defaults", "PRINTER [--user NAME] [--check] [--json] "
-	    "[--filter-user NAME] [KEY=VALUE... | --reset [KEY...]]", 1, kAny,
+	    "[--filter-user NAME] [--reset] [KEY=VALUE...]", 1, kAny,
 	    kFlagUser | kFlagReset | kFlagCheck | kFlagJson | kFlagFilterUser, true,
 	    [](const Invocation &in) {
 		return RunDefaults(in.args[0], {in.args.begin() + 1, in.args.end()},
@@ -138,7 +138,9 @@ constexpr Subcommand kSubcommands[] = {
 		    {(in.nFlags & kFlagGroup) != 0, in.group,
 		    (in.nFlags & kFlagForce) != 0});
 		// Where its users keep their own defaults.
-		return nAdded != 0 ? nAdded : EnsureDefaultsFolder();
+		if (nAdded == 0)
+			EnsureDefaultsFolderOrWarn(in.args[0]);
+		return nAdded;
 	    }, "give both files or neither"},
 	{"check", "PRINTER", 1, 1, 0, true,
 	    [](const Invocation &in) { return RunCheck(in.args[0]); }},

@@ -173,44 +173,66 @@ int ListDefaults(const std::string &printer,
 	return 0;
 }
 
-int EnsureDefaultsFolder()
+namespace {
+
+// The folder made right; false with *pWhy saying what failed, and why.
+bool MakeFolder(std::string *pWhy)
 {
 	const std::string folder = qz::DefaultsFolder();
+	const auto Failed = [&](const char *pszCall, const char *pszDoing) {
+		(void)qz::Fail(pszCall);
+		*pWhy = FileFailure(pszDoing, folder);
+		return false;
+	};
 	bool bChanged = false;
-	bool *pbChanged = &bChanged;
 	struct stat info;
 	if (::lstat(folder.c_str(), &info) != 0) {
 		if (errno != ENOENT)
-			return FailOn(1, "cannot look for", folder);
+			return Failed("lstat", "cannot look for");
 		if (::mkdir(folder.c_str(), 0700) != 0)
-			return FailOn(1, "cannot create", folder);
+			return Failed("mkdir", "cannot create");
 		if (::lstat(folder.c_str(), &info) != 0)
-			return FailOn(1, "cannot look for", folder);
-		*pbChanged = true;
+			return Failed("lstat", "cannot look for");
+		bChanged = true;
 	}
 	if (!S_ISDIR(info.st_mode)) {
 		errno = ENOTDIR;
-		(void)qz::Fail("lstat");
-		return FailOn(1, "cannot use", folder);
+		return Failed("lstat", "cannot use");
 	}
 	// The owner first, then the mode: never a moment where someone else's
 	// folder has the sticky, open mode.
 	if (info.st_uid != 0 || info.st_gid != 0) {
 		if (::lchown(folder.c_str(), 0, 0) != 0)
-			return FailOn(1, "cannot give root", folder);
-		*pbChanged = true;
+			return Failed("lchown", "cannot give root");
+		bChanged = true;
 	}
 	if ((info.st_mode & 07777) != kDefaultsFolderMode) {
 		if (::chmod(folder.c_str(), kDefaultsFolderMode) != 0)
-			return FailOn(1, "cannot set the mode of", folder);
-		*pbChanged = true;
+			return Failed("chmod", "cannot set the mode of");
+		bChanged = true;
 	}
 	if (bChanged) {
 		SyncFolderOrWarn(std::string(qz::FolderOf(folder)));
 		std::printf("%s: root, mode %04o\n", Escaped(folder).c_str(),
 		    static_cast<unsigned>(kDefaultsFolderMode));
 	}
-	return 0;
+	return true;
+}
+
+} // namespace
+
+int EnsureDefaultsFolder()
+{
+	std::string why;
+	return MakeFolder(&why) ? 0 : Fail(1, why);
+}
+
+void EnsureDefaultsFolderOrWarn(const std::string &printer)
+{
+	std::string why;
+	if (!MakeFolder(&why))
+		Warn(why + ": its users cannot keep their own defaults until "
+		    "\"qzprintconf-admin access " + printer + "\" makes it");
 }
 
 } // namespace qzadmin

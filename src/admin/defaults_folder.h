@@ -30,6 +30,10 @@ int ListDefaults(const std::string &printer,
 // when they are not, saying so.  Returns 0, or 1, said.
 int EnsureDefaultsFolder();
 
+// The same for "add", whose printer is in place by then: a folder that
+// cannot be made right is a warning, with the remedy.
+void EnsureDefaultsFolderOrWarn(const std::string &printer);
+
 // What each of the printer's entries is, as root sees it.
 enum class EntryKind {
 	kOwn,        // a plain, single-named file of the user its name gives

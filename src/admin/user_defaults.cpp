@@ -156,8 +156,10 @@ int Store(const std::string &name, const Target &target,
 	for (const bool bSet : defaults.abSet)
 		bAny = bAny || bSet;
 	if (!bAny) {
-		if (::unlink(defaults.szPath) != 0 && errno != ENOENT)
+		if (::unlink(defaults.szPath) != 0 && errno != ENOENT) {
+			(void)qz::Fail("unlink");
 			return FailOn(1, "cannot remove", defaults.szPath);
+		}
 		SyncFolderOrWarn(qz::DefaultsFolder());
 		return 0;
 	}
