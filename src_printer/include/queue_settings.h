@@ -12,7 +12,9 @@
 //     (not one of the kernel's own: /proc and the like) owned by that user
 //     that nobody else can write (no group or other write bit, which also
 //     covers write access granted by an ACL), and its section names this
-//     printer (a file written for another printer is not this one's);
+//     printer (a file written for another printer is not this one's), and
+//     that lpd's filter user can read (filter_user.h: a preview run by
+//     root or a user must not claim a file the filter cannot open);
 //   - every other job reads the printer's own settings file.
 //
 // So a user's "-rcfile" choice reaches that user's jobs and nobody else's.
