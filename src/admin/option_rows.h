@@ -1,6 +1,7 @@
 // The rows of a loaded printer as the admin command names and checks them:
-// by key (MediaType) or option word (md, -md), with the tool's own checks
-// and the one rule for which rows can be set (setting_rows.h).
+// by key (MediaType) or option word (md, -md), exactly or as people type
+// them (mediatype, thick, yes), with the tool's own checks and the one rule
+// for which rows can be set (setting_rows.h).
 #ifndef QZADMIN_OPTION_ROWS_H
 #define QZADMIN_OPTION_ROWS_H
 
@@ -14,6 +15,17 @@ namespace qzadmin {
 // The row named by a key or an option word (with or without its dash), or
 // -1.
 int FindRow(const std::string &name);
+
+// The row named by a key or an option word (with or without its dash):
+// an exact match, else the one row whose key or option word matches
+// ignoring case; -1 when none or more than one does.
+int FindRowLoose(const std::string &name);
+
+// The value as the row knows it: for a choice row the one value word that
+// matches ignoring case (and ON/OFF for on/yes/true/off/no/false where the
+// row's words are ON and OFF), for a number row the text unchanged; the
+// text unchanged when no single word matches (CheckValue() then refuses it).
+std::string LooseValue(int nRow, const std::string &value);
 
 // "unknown key: '<key>'", with the nearest key when one is near enough
 // to be a typing mistake: "(did you mean MediaType?)".
