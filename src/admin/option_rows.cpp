@@ -1,5 +1,6 @@
-// Rows by key or option word, and the tool's checks with messages that say
-// what is permitted.
+// Rows by key or option word, exactly or ignoring case; values as the rows
+// know them; and the tool's checks with messages that say what is
+// permitted.
 #include "option_rows.h"
 
 #include "quoting.h"
