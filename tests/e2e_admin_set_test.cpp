@@ -2,6 +2,7 @@
 // checks: what scripts and configuration management rely on.
 #include "admin_fixture.h"
 
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,41 @@ TEST_F(AdminSetTest, SetsByKeyOrOptionWordAndSaysWhatChanged)
 	const std::vector<std::string> files{"qz" + Name() + "func",
 	    "qz" + Name() + "rc"};
 	EXPECT_EQ(ListDir(InfDir()), files);
+}
+
+// Keys and value words as people type them: in any case, and yes, true,
+// no and false for ON and OFF; what is set and said is the row's own word.
+TEST_F(AdminSetTest, KeysAndWordsInAnyCase)
+{
+	const std::string before = ReadFile(RcPath());
+	struct Case {
+		std::vector<std::string> pairs;
+		std::string out;
+		std::map<std::string, std::string> set;  // in the file afterwards
+	};
+	const Case kCases[] = {
+		{{"MediaType=Thick"}, "MediaType: Plain -> Thick\n",
+		    {{"MediaType", "Thick"}}},
+		{{"mediatype=thick"}, "MediaType: Plain -> Thick\n",
+		    {{"MediaType", "Thick"}}},
+		{{"MD=THIN", "-Pt=letter"}, "MediaType: Plain -> Thin\n"
+		    "PageSize: A4 -> Letter\n", {{"MediaType", "Thin"},
+		    {"PageSize", "Letter"}}},
+		{{"collate=yes"}, "Collate: OFF -> ON\n", {{"Collate", "ON"}}},
+		{{"Collate=TRUE"}, "Collate: OFF -> ON\n", {{"Collate", "ON"}}},
+		{{"Collate=on", "COLLATE=No"}, "no change\n", {}},
+		{{"copies=+05"}, "Copies: 1 -> 5\n", {{"Copies", "5"}}},
+	};
+	for (const Case &c : kCases) {
+		WriteFile(RcPath(), before);
+		std::vector<std::string> args{"set", Name()};
+		args.insert(args.end(), c.pairs.begin(), c.pairs.end());
+		const RunResult result = Admin(args);
+		EXPECT_EQ(result.nStatus, 0) << c.pairs[0] << ": " << result.err;
+		EXPECT_EQ(result.out, c.out) << c.pairs[0];
+		EXPECT_EQ(ReadFile(RcPath()), SettingsText(Name(), c.set))
+		    << c.pairs[0];
+	}
 }
 
 TEST_F(AdminSetTest, NothingIsWrittenWhenNothingChangesOrOnCheck)
@@ -78,8 +114,13 @@ TEST_F(AdminSetTest, RefusedPairsNameKeyValueAndWhatIsPermitted)
 	};
 	const std::string kMedia = "permitted: Plain Thin Thick Recycled Label";
 	const Case kCases[] = {
-		{{"MediaType=thick"}, 2, "MediaType: 'thick' is not permitted; " + kMedia},
+		{{"MediaType=thik"}, 2, "MediaType: 'thik' is not permitted; " + kMedia},
 		{{"MediaType=Glossy"}, 11, "MediaType: 'Glossy' is not permitted; " +
+		    kMedia},
+		{{"mediatype=glossy"}, 11, "MediaType: 'Glossy' is not permitted; " +
+		    kMedia},
+		{{"Collate=1"}, 2, "Collate: '1' is not permitted; permitted: OFF ON"},
+		{{"MediaType= Thick"}, 2, "MediaType: ' Thick' is not permitted; " +
 		    kMedia},
 		{{"Copies=1000"}, 12, "Copies: 1000 is outside 1..999"},
 		{{"Copies=abc"}, 2, "Copies: 'abc' is not a number"},
@@ -87,7 +128,7 @@ TEST_F(AdminSetTest, RefusedPairsNameKeyValueAndWhatIsPermitted)
 		{{"Copies="}, 2, "Copies: '' is not a number"},
 		{{"RedKey=1"}, 12, "RedKey: 1 is outside 0..0"},
 		{{"Language=canada"}, 2, "Language cannot be set"},
-		{{"mediatype=Thick"}, 2, "unknown key: 'mediatype' (did you mean "
+		{{"mediatyp=Thick"}, 2, "unknown key: 'mediatyp' (did you mean "
 		    "MediaType?)"},
 		{{"Copeis=2"}, 2, "unknown key: 'Copeis' (did you mean Copies?)"},
 		{{"=Thick"}, 2, "unknown key: ''"},

@@ -91,7 +91,8 @@ TEST_F(AdminTest, GetPrintsOneValue)
 		{"Language", 0, "us\n", ""},
 		{"md", 0, "Plain\n", ""},
 		{"-copies", 0, "1\n", ""},
-		{"mediatype", 2, "", "qzprintconf-admin: unknown key: 'mediatype' "
+		{"mediatype", 0, "Plain\n", ""},
+		{"mediatyp", 2, "", "qzprintconf-admin: unknown key: 'mediatyp' "
 		    "(did you mean MediaType?)\n"},
 	};
 	for (const Case &c : kCases) {

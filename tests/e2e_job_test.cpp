@@ -299,7 +299,7 @@ TEST_F(JobTest, TheJobsOwnOptions)
 		{"copies=+05", {{"Copies", "5"}}, ""},
 		{"md=Thin,md=Thicker", {{"MediaType", "Thin"}},
 		    "MediaType: 'Thicker' is not permitted; " + kMedia},
-		{"md=thick", {}, "MediaType: 'thick' is not permitted; " + kMedia},
+		{"md=thik", {}, "MediaType: 'thik' is not permitted; " + kMedia},
 		{"landscape=yes,md=Thin", {{"MediaType", "Thin"}},
 		    "unknown key: 'landscape'"},
 		{"Language=canada", {}, "Language cannot be set"},
@@ -312,6 +312,26 @@ TEST_F(JobTest, TheJobsOwnOptions)
 		{"md", {}, "expected KEY=VALUE: 'md'"},
 		{"md=\x1b%-12345X", {}, "MediaType: '\\x1b%-12345X' is not "
 		    "permitted; " + kMedia},
+		// As people type them: spaces around items, keys and values, keys
+		// and words in any case, yes and no for ON and OFF.
+		{"md=Thick, copies=2", {{"MediaType", "Thick"}, {"Copies", "2"}}, ""},
+		{" MediaType = Thick ", {{"MediaType", "Thick"}}, ""},
+		{"\tmd=thin\t,\t, COPIES = 3", {{"MediaType", "Thin"},
+		    {"Copies", "3"}}, ""},
+		{"MEDIATYPE=label,-PT=letter", {{"MediaType", "Label"},
+		    {"PageSize", "Letter"}}, ""},
+		{"collate=yes,QZGray=TRUE,qzreverse=On", {{"Collate", "ON"},
+		    {"QZGray", "ON"}, {"QZReverse", "ON"}}, ""},
+		{"Collate=yes,Collate=false", {}, ""},
+		{"qzimproveoutput=qzlesspapercurl", {{"QZImproveOutput",
+		    "QZLessPaperCurl"}}, ""},
+		{"QZImproveOutput=no", {}, "QZImproveOutput: 'no' is not permitted; "
+		    "permitted: OFF QZLessPaperCurl"},
+		{"md=thicker", {}, "MediaType: 'Thicker' is not permitted; " + kMedia},
+		{"md=Thick Paper", {}, "MediaType: 'Thick Paper' is not permitted; " +
+		    kMedia},
+		{"copies = 2 3", {}, "Copies: '2 3' is not a number"},
+		{" land scape = yes ", {}, "unknown key: 'land scape'"},
 	};
 	for (const Case &c : kCases) {
 		const RunResult result = Job({"--options", c.pszOptions});

@@ -92,6 +92,7 @@ TEST_F(SettingTest, RefusedPairsChangeNothingButTheRecord)
 		{{"-md", "Thicker"}, 11,
 		    "Error: -md Thicker :prohibited item is selected !!\n"},
 		{{"-md", "thick"}, 2, "Error: -md thick :invalid option !!\n"},
+		{{"-collate", "on"}, 2, "Error: -collate on :invalid option !!\n"},
 		{{"-copies", "0"}, 12, "Error: -copies 0 :out of setting range !!\n"},
 		{{"-copies", "abc"}, 12,
 		    "Error: -copies abc :out of setting range !!\n"},

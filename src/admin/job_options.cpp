@@ -11,6 +11,16 @@
 namespace qzadmin {
 namespace {
 
+// People write "md=Thick, copies=2": spaces and tabs around items, keys
+// and values mean nothing.
+std::string_view Trimmed(std::string_view text)
+{
+	const std::size_t nStart = text.find_first_not_of(" \t");
+	if (nStart == std::string_view::npos)
+		return {};
+	return text.substr(nStart, text.find_last_not_of(" \t") - nStart + 1);
+}
+
 JobItem ReadItem(std::string_view text)
 {
 	JobItem item;
@@ -20,13 +30,14 @@ JobItem ReadItem(std::string_view text)
 		item.why = "expected KEY=VALUE: " + Quoted(item.text);
 		return item;
 	}
-	const std::string key(text.substr(0, nEquals));
-	const int nRow = FindRow(key);
+	const std::string key(Trimmed(text.substr(0, nEquals)));
+	const int nRow = FindRowLoose(key);
 	if (nRow < 0) {
 		item.why = "unknown key: " + Quoted(key);
 		return item;
 	}
-	const std::string value(text.substr(nEquals + 1));
+	const std::string value = LooseValue(nRow,
+	    std::string(Trimmed(text.substr(nEquals + 1))));
 	const Verdict verdict = CheckValue(nRow, value);
 	if (verdict.nStatus != 0) {
 		item.why = verdict.message;
@@ -48,7 +59,7 @@ std::vector<JobItem> ReadJobOptions(const std::string &list)
 	std::string_view rest = list;
 	while (!rest.empty()) {
 		const std::size_t nComma = rest.find(',');
-		const std::string_view text = rest.substr(0, nComma);
+		const std::string_view text = Trimmed(rest.substr(0, nComma));
 		if (!text.empty())
 			items.push_back(ReadItem(text));
 		if (nComma == std::string_view::npos)

@@ -9,17 +9,19 @@
 namespace qzadmin {
 
 struct JobItem {
-	std::string text;   // the item as given
+	std::string text;   // the item as given, without spaces around it
 	int nRow = -1;      // the row it sets, when accepted
 	std::string value;  // the value to print (a number in plain decimal)
 	std::string why;    // why it is refused; empty when accepted
 };
 
 // Reads the list against the printer loaded in g_RcInfo.  KEY is a key
-// name (MediaType) or an option word without its dash (md); each item is
-// checked as a pair of the tool's command line is.  Empty items (stray
-// commas) are skipped; every other item is returned, in order, accepted or
-// with why it is refused.
+// name (MediaType) or an option word without its dash (md), and keys and
+// value words are taken in any case as FindRowLoose() and LooseValue()
+// take them; spaces and tabs around items, keys and values are ignored.
+// Each item is then checked as a pair of the tool's command line is.
+// Empty items (stray commas) are skipped; every other item is returned, in
+// order, accepted (with the value's own word) or with why it is refused.
 std::vector<JobItem> ReadJobOptions(const std::string &list);
 
 } // namespace qzadmin

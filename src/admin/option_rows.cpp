@@ -1,5 +1,6 @@
-// Rows by key or option word, and the tool's checks with messages that say
-// what is permitted.
+// Rows by key or option word, exactly or ignoring case; values as the rows
+// know them; and the tool's checks with messages that say what is
+// permitted.
 #include "option_rows.h"
 
 #include "quoting.h"
@@ -75,6 +76,85 @@ std::string Lower(std::string text)
 	}
 	return text;
 }
+
+// Whether a row is named by `wanted` (lower case) ignoring case: its key,
+// or its option word with or without the dash.
+bool NamesRowLoosely(const ParamInfo &param, const std::string &wanted)
+{
+	if (wanted == Lower(param.pszKey))
+		return true;
+	if (param.pszOption == nullptr)
+		return false;
+	const std::string option = Lower(param.pszOption);
+	return wanted == option || wanted == option.substr(1);
+}
+
+// Whether a choice row's words are exactly OFF and ON, the rows where
+// people write yes, no, true and false.
+bool IsOnOffRow(const ParamInfo &param)
+{
+	if (param.nItemCount != 2)
+		return false;
+	const std::string first = param.ppszValue[0], second = param.ppszValue[1];
+	return (first == "OFF" && second == "ON") ||
+	    (first == "ON" && second == "OFF");
+}
+
+// "ON" or "OFF" for the words people use for them, else empty.
+std::string OnOffWord(const std::string &lower)
+{
+	if (lower == "on" || lower == "yes" || lower == "true")
+		return "ON";
+	if (lower == "off" || lower == "no" || lower == "false")
+		return "OFF";
+	return "";
+}
+
+} // namespace
+
+int FindRowLoose(const std::string &name)
+{
+	const int nExact = FindRow(name);
+	if (nExact >= 0)
+		return nExact;
+	// Two rows matching ignoring case: no guess.
+	const std::string wanted = Lower(name);
+	int nFound = -1;
+	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow) {
+		if (!NamesRowLoosely(Row(nRow), wanted))
+			continue;
+		if (nFound >= 0)
+			return -1;
+		nFound = nRow;
+	}
+	return nFound;
+}
+
+std::string LooseValue(int nRow, const std::string &value)
+{
+	const ParamInfo &param = Row(nRow);
+	if (qz::IsNumberRow(nRow, &g_RcInfo) ||
+	    FindParamItem(nRow, value.c_str(), &g_RcInfo) >= 0)
+		return value;
+	const std::string wanted = Lower(value);
+	if (IsOnOffRow(param)) {
+		const std::string word = OnOffWord(wanted);
+		if (!word.empty())
+			return word;
+	}
+	// Two words matching ignoring case: no guess.
+	const char *pszFound = nullptr;
+	for (int i = 0; i < param.nItemCount; ++i) {
+		if (wanted != Lower(param.ppszValue[i]))
+			continue;
+		if (pszFound != nullptr)
+			return value;
+		pszFound = param.ppszValue[i];
+	}
+	return pszFound != nullptr ? pszFound : value;
+}
+
+namespace {
 
 // Edits (insert, delete, replace) that turn a into b.
 std::size_t Distance(const std::string &a, const std::string &b)

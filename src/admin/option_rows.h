@@ -1,6 +1,7 @@
 // The rows of a loaded printer as the admin command names and checks them:
-// by key (MediaType) or option word (md, -md), with the tool's own checks
-// and the one rule for which rows can be set (setting_rows.h).
+// by key (MediaType) or option word (md, -md), exactly or as people type
+// them (mediatype, thick, yes), with the tool's own checks and the one rule
+// for which rows can be set (setting_rows.h).
 #ifndef QZADMIN_OPTION_ROWS_H
 #define QZADMIN_OPTION_ROWS_H
 

@@ -268,7 +268,7 @@ int GetValues(const std::string &name, const std::vector<std::string> &keys)
 		return nStatus;
 	std::string out;
 	for (const std::string &key : keys) {
-		const int nRow = FindRow(key);
+		const int nRow = FindRowLoose(key);
 		if (nRow < 0)
 			return Fail(kStatusUsage, UnknownKey(key));
 		const std::string value = CurrentValue(nRow);
@@ -299,7 +299,7 @@ int ListValues(const std::string &name, const std::string &keyOrOption)
 	const int nStatus = LoadNamedPrinter(name, &loaded);
 	if (nStatus != 0)
 		return nStatus;
-	const int nRow = FindRow(keyOrOption);
+	const int nRow = FindRowLoose(keyOrOption);
 	if (nRow < 0)
 		return Fail(kStatusUsage, UnknownKey(keyOrOption));
 	if (qz::IsNumberRow(nRow, &g_RcInfo)) {

@@ -24,7 +24,8 @@ struct Change {
 	std::string key, old, now;
 };
 
-// The pairs in order, as rows and values; a repeated key: the last wins.
+// The pairs in order, as rows and the values as the rows know them (keys
+// and words in any case); a repeated key: the last wins.
 int ParsePairs(const std::vector<std::string> &pairs,
     std::vector<std::pair<int, std::string>> *pRows)
 {
@@ -33,10 +34,10 @@ int ParsePairs(const std::vector<std::string> &pairs,
 		if (nEquals == std::string::npos)
 			return Fail(kStatusUsage, "expected KEY=VALUE: " + Quoted(pair));
 		const std::string key = pair.substr(0, nEquals);
-		const int nRow = FindRow(key);
+		const int nRow = FindRowLoose(key);
 		if (nRow < 0)
 			return Fail(kStatusUsage, UnknownKey(key));
-		pRows->emplace_back(nRow, pair.substr(nEquals + 1));
+		pRows->emplace_back(nRow, LooseValue(nRow, pair.substr(nEquals + 1)));
 	}
 	return 0;
 }

@@ -13,8 +13,10 @@ struct SetFlags {
 	bool bJson = false;
 };
 
-// Applies KEY=VALUE pairs (a key name or an option word) to printer
-// `name`; reports each change, or "no change".  Writes nothing when
+// Applies KEY=VALUE pairs (a key name or an option word; keys and value
+// words in any case, as FindRowLoose() and LooseValue() take them) to
+// printer `name`; reports each change with the value's own word, or "no
+// change".  Writes nothing when
 // nothing changes, and nothing at all with bCheck.
 int SetOptions(const std::string &name, const std::vector<std::string> &pairs,
     const SetFlags &flags);

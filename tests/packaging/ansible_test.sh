@@ -4,7 +4,8 @@
 # module validator and ansible-doc, and a playbook runs it against this host
 # (connection local): check and diff mode writes nothing, a run reports
 # changed and writes, the same run again reports ok and writes nothing,
-# YAML booleans mean ON and OFF, refused values and a missing printer fail
+# also with its keys and words in another case, YAML booleans and yes/no
+# strings mean ON and OFF, refused values and a missing printer fail
 # with what is wrong, and check mode fails as the real run does where the
 # user may not write the printer's folder.
 # usage: ansible_test.sh <admin command, test roots> <tool, test roots>
@@ -186,6 +187,18 @@ set_options '{MediaType: Thick, Copies: 3, Collate: on, QZReverse: true}' ||
 recap | grep -q 'changed=0' || fail "second run reported a change: $(cat "$work/out")"
 expect_eq "second run wrote nothing" "$after" "$(stamp)"
 
+# The same values as people type them, in any case and as strings: no
+# change; other values so typed: the diff shows the options' own words.
+set_options "{mediatype: thick, COPIES: '3', collate: 'yes', qzreverse: 'True'}" ||
+	fail "the same values in other words: $(cat "$work/out")"
+recap | grep -q 'changed=0' || fail "the same values in other words: a change: $(cat "$work/out")"
+expect_eq "the same values in other words wrote nothing" "$after" "$(stamp)"
+set_options "{md: thin, Collate: 'No'}" --check --diff ||
+	fail "other words, check mode: $(cat "$work/out")"
+grep -q '^+MediaType=Thin' "$work/out" && grep -q '^+Collate=OFF' "$work/out" ||
+	fail "other words: the diff does not show the options' own words: $(cat "$work/out")"
+expect_eq "other words, check mode wrote nothing" "$after" "$(stamp)"
+
 set_options '{Collate: off, QZReverse: false}' || fail "OFF by booleans: $(cat "$work/out")"
 expect_eq "false and off" "Collate=OFF QZReverse=OFF" \
 	"$(grep -E '^(Collate|QZReverse)=' "$rc" | xargs)"
@@ -209,7 +222,7 @@ done
 	fail "a missing printer did not fail"
 grep -qF "\"msg\": \"qzprintconf-admin: no such printer: Missing$$ (see qzprintconf-admin list)\"" "$work/out" ||
 	fail "a missing printer: $(cat "$work/out")"
-echo "ansible: collection built, validated, documented; check mode, changed, ok, booleans, refused, missing printer: as expected"
+echo "ansible: collection built, validated, documented; check mode, changed, ok, other case and words, booleans, refused, missing printer: as expected"
 
 # 5. A user who may not write the printer's folder: check mode fails as the
 #    real run does, with the same message, and neither writes.  Root may

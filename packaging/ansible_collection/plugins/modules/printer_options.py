@@ -30,9 +30,15 @@ options:
     description:
       - "Keys (or option words) and their values, for example
         C({MediaType: Thick, Copies: 2})."
-      - "A YAML boolean given for an option whose values are C(ON) and
-        C(OFF) means C(ON) (true) or C(OFF) (false), so C(Collate: on)
-        needs no quotes."
+      - "Keys and value words may be written in any case where only one of
+        the option's keys or words matches, so C(mediatype: thick) sets
+        C(MediaType) to C(Thick); the changes and the diff show the
+        option's own words, and a run with the same values in another case
+        reports no change."
+      - "For an option whose values are C(ON) and C(OFF), a YAML boolean
+        means C(ON) (true) or C(OFF) (false), so C(Collate: on) needs no
+        quotes; so do the strings C(on), C(yes), C(true) and C(off),
+        C(no), C(false) in any case, as extra vars give them."
       - Numbers are given as numbers or as strings of digits with an
         optional sign.
     type: dict
