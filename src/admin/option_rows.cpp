@@ -56,16 +56,6 @@ int FindRow(const std::string &name)
 	    FindParamByOption(("-" + name).c_str());
 }
 
-int FindRowLoose(const std::string &name)
-{
-	return FindRow(name);
-}
-
-std::string LooseValue(int, const std::string &value)
-{
-	return value;
-}
-
 namespace {
 
 std::string Lower(std::string text)
