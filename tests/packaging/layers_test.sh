@@ -3,9 +3,10 @@
 # compiled with an include path from which the private headers of the
 # layers below, the headers of the layers above and those of its neighbour
 # cannot be included.  So an include across a line fails to compile.  The
-# include paths are read from the build's own compile commands.
+# include paths are read from the build's own compile commands; only the
+# project's own folders among them count.
 # usage: layers_test.sh <build dir> <source dir>
-build=$1 source=$2
+build=$(realpath "$1") source=$(realpath "$2")
 . "$source/tests/support/lib.sh"
 command -v python3 >/dev/null || skip "python3 is not installed"
 make_work
@@ -59,10 +60,18 @@ own() {
 	esac
 }
 
+# Whether the header is found through one of the project's own include
+# folders (the source and build trees).  The compiler's system folders are
+# not asked: a host with the package installed has qzfiletool.h in
+# /usr/include, which says nothing about the layers.
 reachable() {  # header, compiler, flags...
-	local header=$1 compiler=$2; shift 2
-	printf '#include "%s"\n' "$header" > "$work/probe.cpp"
-	"$compiler" -std=c++17 "$@" -fsyntax-only "$work/probe.cpp" 2>/dev/null
+	local header=$1 flag folder; shift 2
+	for flag in "$@"; do
+		folder=${flag#-I}
+		case $folder in "$source"/* | "$build"/*) ;; *) continue ;; esac
+		[ -f "$folder/$header" ] && return 0
+	done
+	return 1
 }
 
 checked=0 layers=""
