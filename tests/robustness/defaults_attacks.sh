@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# What another local user can put in a victim's way in the folder of
+# everyone's own defaults, and in the rcname file, one row each, on a
+# printer of its own.  Every row: the victim's jobs (as the print filter's
+# user runs them) print the printer's values, never the planted ones, and
+# say why on standard error; then the remedy, after which the victim's own
+# defaults work again.
+#   squatted     another user made <printer>.<victim uid> first;
+#   symlink      a link there to a settings file of the victim's own;
+#   hard link    a second name there of the victim's own settings file
+#                (only where protected_hardlinks lets a stranger make it),
+#                and of one of the victim's that anyone may write;
+#   group write  the victim's own file, group-writable, which a member of
+#                the group rewrote;
+#   other printer the victim's file, copied from another printer's;
+#   /proc        the rcname file names a file in /proc that is the victim's
+#                own and holds settings text.
+# The first three are takeovers: the victim's "defaults" refuses and names
+# the file and root's remedy, root's "show" warns, root's "access" removes
+# them.  The victim's own broken files are theirs to clear with --reset.
+# usage: defaults_attacks.sh <admin command built with shared roots>
+#        <tool built with shared roots> <source dir>
+admin=$(realpath "$1") tool=$(realpath "$2") source=$(realpath "$3")
+. "$source/tests/support/lib.sh"
+[ "${CI:-}" != true ] || skip() { fail "$* (CI must run this test)"; }
+[ "$(id -u)" -eq 0 ] || skip "needs root to act as other users"
+command -v setpriv >/dev/null || skip "setpriv (util-linux) is not installed"
+. "$source/tests/support/shared_root.sh"
+
+# The print filter runs as lpd's default user: the shared roots have no
+# lpd.conf.  Victim and attacker: system users every Debian has, neither
+# root nor the filter's.
+filter=daemon
+id "$filter" >/dev/null 2>&1 || skip "no user $filter to run the print filter as"
+[ ! -e "$QZ_SHARED_ROOT/lpd.conf" ] || fail "$QZ_SHARED_ROOT/lpd.conf names another filter user"
+users=()
+for name in nobody games man mail news backup list; do
+	id "$name" >/dev/null 2>&1 && users+=("$name")
+done
+[ ${#users[@]} -ge 2 ] || skip "needs two users besides root and $filter"
+victim=${users[0]} attacker=${users[1]}
+victim_uid=$(id -u "$victim")
+as() {  # <user> <command...>
+	local user=$1
+	shift
+	setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups -- "$@"
+}
+
+mkdir -p "$work/bin" "$work/victim"
+cd "$work" || fail "cannot enter $work"  # a folder every actor may enter
+cp "$admin" "$work/bin/qzprintconf-admin"
+cp "$tool" "$work/bin/qzprintconf"
+chmod 755 "$work/bin"/*
+chown "$victim" "$work/victim"
+A=$work/bin/qzprintconf-admin
+sample=$source/sample/Printers/Sample/inf
+defaults=$QZ_SHARED_ROOT/defaults
+printers=()
+cleanup() {
+	local p
+	for p in "${printers[@]}"; do
+		rm -rf "${shared_printers:?}/$p" "$shared_instances/qzprintconf_$p" \
+			"$shared_tmp/lprng_${p}_rcname" "$defaults/$p".*
+	done
+}
+at_exit cleanup
+new_printer() {  # sets p, file (the victim's defaults), printed (what jobs print)
+	p=U$$x${#printers[@]}
+	printers+=("$p")
+	"$A" add "$p" "$sample/qzSamplefunc" "$sample/qzSamplerc" >/dev/null ||
+		fail "add $p"
+	file=$defaults/$p.$victim_uid
+	printed=$(as "$filter" "$A" job "$p") || fail "$p: a job without a user"
+	[[ $printed == *$'\nCopies=1\n'* ]] || fail "$p: the printer's own settings: $printed"
+}
+# A row's text with this printer's names in it.
+fill() { local text=${1//@FILE@/$file}; echo "${text//@P@/$p}"; }
+# The settings the attacker would like the victim's jobs to print.
+planted() { printf '[%s]\nMediaType=Label\nCopies=77\n' "$1"; }
+victims_settings() {  # a settings file of the victim's own for $p, 0644
+	as "$victim" sh -c 'printf "%s\n" "$1" >"$2" && chmod 644 "$2"' sh \
+		"$(planted "$p")" "$work/victim/$p.rc"
+	echo "$work/victim/$p.rc"
+}
+# What the victim's jobs print, as the filter runs them.
+victims_job() {  # <row> <stderr line expected>
+	local out
+	out=$(as "$filter" "$A" job "$p" --user "$victim" 2>"$work/err") ||
+		fail "$1: job: $(cat "$work/err")"
+	expect_eq "$1: what the victim's jobs print" "$printed" "$out"
+	grep -qxF -- "$2" "$work/err" || fail "$1: job said: $(cat "$work/err")"
+}
+# The victim's own command, refused: nothing they set reaches the file.
+victim_refused() {  # <row> <message>
+	local status=0
+	as "$victim" "$A" defaults "$p" MediaType=Thin >/dev/null 2>"$work/err" || status=$?
+	expect_eq "$1: the victim's defaults: status" 1 "$status"
+	expect_eq "$1: the victim's defaults: message" "qzprintconf-admin: $2" "$(cat "$work/err")"
+}
+# And once the remedy is done, the victim's own defaults reach their jobs.
+victim_works() {  # <row>
+	as "$victim" "$A" defaults "$p" MediaType=Thin >/dev/null 2>"$work/err" ||
+		fail "$1: after the remedy, the victim's defaults: $(cat "$work/err")"
+	expect_eq "$1: the victim's file's owner" "$victim" "$(stat -c %U "$file")"
+	as "$filter" "$A" job "$p" --user "$victim" >"$work/out" 2>"$work/err"
+	grep -qx MediaType=Thin "$work/out" ||
+		fail "$1: after the remedy, the victim's jobs: $(cat "$work/out" "$work/err")"
+}
+
+# --- takeovers: the victim's own command names root's remedy ---------------
+# Each plant_<row> runs as the attacker and fails when the kernel forbids it.
+plant_squatted() { as "$attacker" sh -c 'printf "%s\n" "$1" >"$2"' sh "$(planted "$p")" "$file"; }
+plant_symlink() { as "$attacker" ln -s "$(victims_settings)" "$file"; }
+plant_hardlink() { as "$attacker" ln "$(victims_settings)" "$file" 2>/dev/null; }
+plant_hardlink_open() {
+	local target
+	target=$(victims_settings)
+	chmod 666 "$target"  # as the victim's umask 000 would have made it
+	as "$attacker" ln "$target" "$file"
+}
+clears="someone else put it there, and root's \"qzprintconf-admin access @P@\" clears it"
+takeovers=(  # row|plant|why the victim's file is not read|root's show warning
+	"squatted|plant_squatted|@FILE@, which belongs to $attacker, not to $victim: $clears|@FILE@ belongs to $attacker, not to $victim: it blocks $victim's own defaults"
+	"symlink|plant_symlink|@FILE@, which cannot be read: a symbolic link, which is not followed: $clears|@FILE@ is not a regular file: $victim's own defaults cannot be set"
+	"hard link|plant_hardlink|@FILE@, which has another name (a hard link): $clears|@FILE@ has another name (a hard link): it is not read as $victim's own defaults"
+	"hard link, a file anyone may write|plant_hardlink_open|@FILE@, which has another name (a hard link): $clears|@FILE@ has another name (a hard link): it is not read as $victim's own defaults"
+)
+for row in "${takeovers[@]}"; do
+	IFS='|' read -r name plant why warning <<<"$row"
+	new_printer
+	if ! $plant; then
+		echo "SKIP $name: protected_hardlinks=$(cat /proc/sys/fs/protected_hardlinks) forbids $attacker a second name of $victim's file"
+		continue
+	fi
+	why=$(fill "$why") warning=$(fill "$warning")
+	victims_job "$name" "qzprintconf-admin: job: not using $victim's own defaults: $why"
+	victim_refused "$name" "cannot change the defaults of $victim: $why"
+	shown=$("$A" show "$p") || fail "$name: show"
+	[[ $shown == *"Warning: $warning (\"qzprintconf-admin access $p\" clears it)"* ]] ||
+		fail "$name: show does not warn: $shown"
+	kept=$(cat "$work/victim/$p.rc" 2>/dev/null || true)
+	out=$("$A" access "$p") || fail "$name: access"
+	[[ $out == *"removed $file"* ]] || fail "$name: access did not say it removed $file: $out"
+	expect_eq "$name: the victim's file the link named" "$kept" "$(cat "$work/victim/$p.rc" 2>/dev/null || true)"
+	victim_works "$name"
+	echo "$name: never read, named by show, removed by access"
+done
+
+# --- the victim's own file, not read: theirs to clear ----------------------
+plant_group_write() {
+	as "$victim" "$A" defaults "$p" Copies=2 >/dev/null || fail "group write: set"
+	as "$victim" chmod 664 "$file"
+	setpriv --reuid="$attacker" --regid="$(id -g "$attacker")" \
+		--groups="$(id -g "$victim")" -- sh -c 'printf "%s\n" "$1" >"$2"' sh \
+		"$(planted "$p")" "$file" || fail "group write: the member cannot write"
+}
+plant_other_printer() {
+	as "$victim" sh -c 'printf "%s\n" "$1" >"$2"' sh "$(planted Other)" "$file"
+}
+resets=(  # row|plant|why the victim's file is not read
+	"group write|plant_group_write|@FILE@, which others than its owner can write"
+	"other printer|plant_other_printer|@FILE@, whose section is [Other], not [@P@]"
+)
+for row in "${resets[@]}"; do
+	IFS='|' read -r name plant why <<<"$row"
+	new_printer
+	$plant
+	why=$(fill "$why")
+	victims_job "$name" "qzprintconf-admin: job: not using $victim's own defaults: $why"
+	victim_refused "$name" "cannot change the defaults of $victim: $why (\"qzprintconf-admin defaults $p --reset\" clears it)"
+	as "$victim" "$A" defaults "$p" --reset >/dev/null 2>"$work/err" ||
+		fail "$name: the victim's reset: $(cat "$work/err")"
+	[ ! -e "$file" ] || fail "$name: the victim's reset left $file"
+	victim_works "$name"
+	echo "$name: never read; the victim's --reset clears it"
+done
+
+# --- the rcname file names a file of the victim's in /proc -----------------
+# The same bytes in a stored file of the victim's own would be printed.
+new_printer
+as "$victim" bash -c 'echo $$ >"$2.new" && mv "$2.new" "$2"; exec -a "$1" sleep 60' sh \
+	"$(planted "$p")#" "$work/victim/pid" &
+for _ in $(seq 100); do [ -s "$work/victim/pid" ] && break; sleep 0.05; done
+sleeper=$(cat "$work/victim/pid")
+at_exit kill "$sleeper"
+proc=/proc/$sleeper/cmdline
+expect_eq "/proc: the file's owner" "$victim" "$(stat -c %U "$proc")"
+as "$victim" cp "$proc" "$work/victim/stored.rc"
+rcname=$shared_tmp/lprng_${p}_rcname
+as "$attacker" sh -c 'printf %s "$1" >"$2"' sh "$work/victim/stored.rc" "$rcname"
+as "$filter" "$A" job "$p" --user "$victim" 2>/dev/null | grep -qx Copies=77 ||
+	fail "/proc: the same bytes in a stored file are not read: the row proves nothing"
+as "$attacker" sh -c 'printf %s "$1" >"$2"' sh "$proc" "$rcname"
+out=$(as "$filter" "$A" job "$p" --user "$victim" 2>"$work/err") || fail "/proc: job"
+expect_eq "/proc: what the victim's jobs print" "$printed" "$out"
+# Whose file it is cannot be known from /proc: the job's log is not told.
+expect_eq "/proc: the job's standard error" "" "$(cat "$work/err")"
+json=$(as "$filter" "$A" job "$p" --user "$victim" --json) || fail "/proc: job --json"
+[[ $json == *"\"reason\": \"cannot_open\", \"why\": \"the rcname file names $proc, which cannot be read: not a stored file (it lies on a pseudo file system)\""* ]] ||
+	fail "/proc: job --json: $json"
+kill "$sleeper"
+echo "/proc: the rcname file's /proc file is never read"
