@@ -158,12 +158,14 @@ TEST_F(DefaultsTest, RefusedPairsWriteNothing)
 		std::string err;
 	};
 	const Case kCases[] = {
-		{{"mediatype=Thick"}, 2, "unknown key: 'mediatype' (did you mean "
+		{{"mediatyp=Thick"}, 2, "unknown key: 'mediatyp' (did you mean "
 		    "MediaType?)"},
 		{{"Copeis=4"}, 2, "unknown key: 'Copeis' (did you mean Copies?)"},
 		{{"MediaType=Glossy"}, 11, "MediaType: 'Glossy' is not permitted; " +
 		    kMedia},
-		{{"MediaType=thick"}, 2, "MediaType: 'thick' is not permitted; " +
+		{{"MediaType=thik"}, 2, "MediaType: 'thik' is not permitted; " +
+		    kMedia},
+		{{"mediatype=glossy"}, 11, "MediaType: 'Glossy' is not permitted; " +
 		    kMedia},
 		{{"Copies=1000"}, 12, "Copies: 1000 is outside 1..999"},
 		{{"Brightness=-16"}, 12, "Brightness: -16 is outside -15..15"},

@@ -87,8 +87,8 @@ std::string TakeoverText(const DefaultsEntry &entry, const struct stat &info)
 	    "not read as " + Printable(user) + "'s own defaults";
 }
 
-int SurveyDefaults(const std::string &printer, std::vector<std::string> *pUsers,
-    std::vector<std::string> *pBlocked)
+int SurveyDefaults(const std::string &printer, qz::FilterUser *pReader,
+    std::vector<std::string> *pUsers, std::vector<std::string> *pBlocked)
 {
 	std::vector<DefaultsEntry> entries;
 	if (ListDefaults(printer, &entries) != 0)
@@ -98,10 +98,23 @@ int SurveyDefaults(const std::string &printer, std::vector<std::string> *pUsers,
 		if (::lstat(entry.path.c_str(), &info) != 0)
 			continue;
 		const EntryKind kind = KindOf(entry, info);
-		if (kind == EntryKind::kOwn)
-			pUsers->push_back(UserName(entry.nUid));
-		else if (kind == EntryKind::kTakeover)
-			pBlocked->push_back(TakeoverText(entry, info));
+		if (kind == EntryKind::kTakeover)
+			pBlocked->push_back(TakeoverText(entry, info) +
+			    " (\"qzprintconf-admin access " + printer + "\" clears it)");
+		if (kind != EntryKind::kOwn)
+			continue;
+		// Listed only when their jobs read it, as a job judges it.
+		JobSource source;
+		source.user = UserName(entry.nUid);
+		source.printer = printer;
+		qz::ReadOwnDefaults(g_RcInfo, entry.nUid, pReader, &source.defaults);
+		if (source.defaults.state == qz::DefaultsState::kFilterCannot)
+			source.filterUser = pReader->Name();
+		if (source.defaults.IsRead())
+			pUsers->push_back(source.user);
+		else
+			pBlocked->push_back(Printable(source.user) + "'s own defaults "
+			    "are not read: " + DefaultsText(source));
 	}
 	return 0;
 }

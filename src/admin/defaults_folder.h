@@ -4,6 +4,7 @@
 #define QZADMIN_DEFAULTS_FOLDER_H
 
 #include "durable_file.h"
+#include "filter_user.h"
 
 #include <string>
 #include <sys/types.h>
@@ -46,10 +47,12 @@ EntryKind KindOf(const DefaultsEntry &entry, const struct stat &info);
 // Why an entry that is not its user's own is not, in words.
 std::string TakeoverText(const DefaultsEntry &entry, const struct stat &info);
 
-// "show" for root: the users whose own defaults for the printer are
-// there, and what blocks a user's (TakeoverText()).  Returns 0, or 1, said.
-int SurveyDefaults(const std::string &printer, std::vector<std::string> *pUsers,
-    std::vector<std::string> *pBlocked);
+// "show" for root: the users whose own defaults for the printer their jobs
+// read (judged as `reader` opens them, against the printer loaded in
+// g_RcInfo), and in words what blocks a user's (TakeoverText()) or keeps
+// it from being read.  Returns 0, or 1, said.
+int SurveyDefaults(const std::string &printer, qz::FilterUser *pReader,
+    std::vector<std::string> *pUsers, std::vector<std::string> *pBlocked);
 
 // "access": the folder made right; the printer's entries that are not
 // their user's own, and temporaries an hour old, removed; those of users

@@ -76,7 +76,7 @@ int InspectDefaults(const std::string &name, qz::FilterUser *pReader,
 	if (yours.defaults.state == qz::DefaultsState::kFilterCannot)
 		yours.filterUser = pReader->Name();
 	pLoaded->bRoot = ::geteuid() == 0;
-	return pLoaded->bRoot ? SurveyDefaults(name, &pLoaded->users,
+	return pLoaded->bRoot ? SurveyDefaults(name, pReader, &pLoaded->users,
 	    &pLoaded->blocked) : 0;
 }
 
@@ -152,8 +152,7 @@ void PrintWarnings(const std::string &name, const Loaded &loaded)
 		std::printf("Warning: the settings file's section is [%s], not "
 		    "[%s]\n", Printable(g_RcInfo.szSection).c_str(), name.c_str());
 	for (const std::string &blocked : loaded.blocked)
-		std::printf("Warning: %s (\"qzprintconf-admin access %s\" clears "
-		    "it)\n", blocked.c_str(), name.c_str());
+		std::printf("Warning: %s\n", blocked.c_str());
 	for (const std::string &path : WritableByEveryone(name))
 		std::printf("Warning: %s is writable by everyone: any user can "
 		    "change what this printer prints (\"qzprintconf-admin access "

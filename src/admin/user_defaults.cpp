@@ -160,7 +160,11 @@ int Store(const std::string &name, const Target &target,
 			(void)qz::Fail("unlink");
 			return FailOn(1, "cannot remove", defaults.szPath);
 		}
-		SyncFolderOrWarn(qz::DefaultsFolder());
+		// Only root may open the folder (1733) to sync it; a user's reset
+		// that a power loss undoes brings back their own old defaults, as
+		// a replaced file's unsynced folder does.
+		if (::geteuid() == 0)
+			SyncFolderOrWarn(qz::DefaultsFolder());
 		return 0;
 	}
 	qz::FileAccess access;  // 0644: the print filter reads it
