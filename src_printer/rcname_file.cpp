@@ -6,11 +6,12 @@
 // file is replaced by a rename, never written in place.  It lives in a
 // world-writable folder, so nothing planted there is followed: the rename
 // replaces a planted link itself.  Only where the folder's sticky bit keeps
-// us from replacing another user's rcname file is that file rewritten in
-// place, under a lock, and only when it is a plain file with no other name:
-// in an order that leaves, at every instant and after a kill or a crash,
-// the old path, the new one, or text no reader takes for a path (see
-// RewriteInPlace()).
+// us from replacing another user's rcname file (root's, which the admin
+// command made for everyone, or one a user made first) is that file
+// rewritten in place, under a lock, and only when it is a plain file with
+// no other name or root's: in an order that leaves, at every instant and
+// after a kill or a crash, the old path, the new one, or text no reader
+// takes for a path (see RewriteInPlace()).
 #include "rcname_file.h"
 
 #include "durable_file.h"
@@ -32,6 +33,8 @@ namespace {
 // Every user's setting run writes it; what it names is judged by its
 // readers, never trusted.
 constexpr mode_t kRcnameMode = 0777;
+
+constexpr uid_t kRootUid = 0;
 
 bool NoPath(const char *pszCall, int nErrno)
 {
@@ -97,6 +100,12 @@ int SyncData(int fd)
 //   3. the leading "/", one byte, which lands whole or not at all; synced.
 // A kill or an error after step 1 leaves a file every job treats as
 // absent, which the next setting run rewrites.
+//
+// A user's file with a second name is refused: the other name may be a
+// file of its owner's that is no rcname file at all.  Root's file is the
+// printer's slot whatever names it has: a second name someone linked to it
+// is the same file with the same bytes, so it is updated all the same
+// ("show" flags the name, "access" drops it).
 int RewriteInPlace(const char *pszRcnamePath, std::string_view text,
     unsigned nWait)
 {
@@ -106,7 +115,7 @@ int RewriteInPlace(const char *pszRcnamePath, std::string_view text,
 		return -1;
 	if (::fstat(fd.Get(), &info) != 0)
 		return Fail("fstat");
-	if (info.st_nlink != 1)
+	if (info.st_nlink != 1 && info.st_uid != kRootUid)
 		return FailWith("fstat (a file with other names)", EPERM);
 	if (LockWithin(fd.Get(), &nWait) != 0)
 		return -1;

@@ -18,6 +18,7 @@ TEST_F(AdminTest, AddInstallsTheFilesAndTheInstance)
 	    " renamed to [" + fresh_ + "]\n"
 	    "installed " + FreshInf() + "/qz" + fresh_ + "func\n"
 	    "installed " + FreshInf() + "/qz" + fresh_ + "rc\n"
+	    "created " + FreshRcname() + "\n"
 	    "created " + instance + "\n");
 	EXPECT_EQ(added.err, "");
 	EXPECT_EQ(ReadFile(FreshInf() + "/qz" + fresh_ + "rc"),
@@ -30,6 +31,8 @@ TEST_F(AdminTest, AddInstallsTheFilesAndTheInstance)
 	EXPECT_EQ(ModeOf(FreshInf() + "/qz" + fresh_ + "func"), 0644u);
 	EXPECT_EQ(ModeOf(FreshInf() + "/qz" + fresh_ + "rc"), 0644u);
 	EXPECT_TRUE(Exists(completions_ + "/qzprintconf_" + fresh_));
+	EXPECT_EQ(ReadFile(FreshRcname()), FreshInf() + "/qz" + fresh_ + "rc");
+	EXPECT_EQ(ModeOf(FreshRcname()), 0777u) << "every user updates it";
 
 	const RunResult set = RunProgram(instance, instance, {"-md", "Thick"});
 	EXPECT_EQ(set.nStatus, 0) << set.err;

@@ -9,6 +9,7 @@
 #include "printer_assembly.h"
 #include "printer_check.h"
 #include "printer_purge.h"
+#include "rcname_slot.h"
 
 #include "failure.h"
 #include "file_paths.h"
@@ -210,10 +211,17 @@ std::string AddCompletion(const Install &install, const std::string &name)
 	return "";
 }
 
-// Makes the instance link; on failure undoes the completion link and, when
-// this run installed them, the printer's files: no half-added printer.
+// What this run made before the instance, taken away again when the
+// instance cannot be made: no half-added printer.
+struct Made {
+	bool bInstalled = false;  // the printer's files
+	std::string rcname;       // the rcname file, when there was none
+	std::string completion;   // the completion link
+};
+
+// Makes the instance link; on failure undoes what this run made.
 int MakeInstance(const Install &install, const std::string &name,
-    bool bInstalled, const std::string &completion)
+    const Made &made)
 {
 	const std::string generic = install.binDir + "/" + kGenericName;
 	const std::string instance = InstancePath(install, name);
@@ -225,9 +233,11 @@ int MakeInstance(const Install &install, const std::string &name,
 	}
 	(void)qz::Fail("symlink");
 	const std::string why = FileFailure("cannot create", instance);
-	if (!completion.empty())
-		(void)::unlink(completion.c_str());
-	if (bInstalled && WithdrawPrinter(name) != 0)
+	if (!made.completion.empty())
+		(void)::unlink(made.completion.c_str());
+	if (!made.rcname.empty())
+		(void)::unlink(made.rcname.c_str());
+	if (made.bInstalled && WithdrawPrinter(name) != 0)
 		return Fail(1, why + "; the printer's files stay in place: "
 		    "qzprintconf-admin add " + name + " adds its instance");
 	return Fail(1, why);
@@ -266,15 +276,31 @@ int AddInstance(const Install &install, const std::string &name,
 	if (nInstance == 1)
 		return Fail(kStatusConflict, "instance already exists: " +
 		    Escaped(instance));
-	const bool bInstall = pszFuncFile != nullptr;
-	const int nStatus = bInstall ?
+	Made made;
+	made.bInstalled = pszFuncFile != nullptr;
+	int nStatus = made.bInstalled ?
 	    InstallPrinterFiles(name, pszFuncFile, pszRcFile, flags) :
 	    RequirePrinterFiles(name);
 	if (nStatus != 0)
 		return nStatus;
+	// The rcname file is root's before any user's setting run can make it
+	// theirs.
+	bool bCreated = false;
+	nStatus = SettleSlot(name, &bCreated);
+	if (nStatus != 0) {
+		if (made.bInstalled)
+			(void)WithdrawPrinter(name);
+		return nStatus;
+	}
+	if (bCreated) {
+		char szRcname[qz::kPathSize];
+		(void)qz::BuildRcnamePath(name.c_str(), szRcname);
+		made.rcname = szRcname;
+	}
 	// The completion link before the instance: a run killed between them
 	// leaves a printer that "add PRINTER" completes.
-	return MakeInstance(install, name, bInstall, AddCompletion(install, name));
+	made.completion = AddCompletion(install, name);
+	return MakeInstance(install, name, made);
 }
 
 int RemoveInstance(const Install &install, const std::string &name,

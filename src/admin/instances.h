@@ -20,7 +20,9 @@ int ListInstances(const Install &install);
 
 // Creates the instance of printer `name`; with pszFuncFile and pszRcFile
 // (both or neither), first installs them as the printer's files, checked
-// with the store and never replacing a file.  Nothing stays on failure.
+// with the store and never replacing a file; and puts the printer's rcname
+// file in place, root's for every user (rcname_slot.h).  Nothing it made
+// stays on failure.
 int AddInstance(const Install &install, const std::string &name,
     const char *pszFuncFile, const char *pszRcFile, const AddFlags &flags);
 

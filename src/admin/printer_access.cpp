@@ -5,6 +5,7 @@
 #include "admin_report.h"
 #include "folder_entries.h"
 #include "printer_leftovers.h"
+#include "rcname_slot.h"
 
 #include "bounded_read.h"
 #include "failure.h"
@@ -44,22 +45,10 @@ gid_t Group(const Access &access)
 	return ::geteuid() == 0 ? 0 : static_cast<gid_t>(-1);
 }
 
-std::string Describe(const struct stat &info)
-{
-	char szText[64];
-	const group *pGroup = ::getgrgid(info.st_gid);
-	std::snprintf(szText, sizeof szText, "%04o uid %u group %s",
-	    static_cast<unsigned>(info.st_mode & 07777),
-	    static_cast<unsigned>(info.st_uid),
-	    pGroup != nullptr ? pGroup->gr_name :
-	    std::to_string(info.st_gid).c_str());
-	return szText;
-}
-
 void SayChange(const std::string &path, const struct stat &before,
     const struct stat &after)
 {
-	const std::string was = Describe(before), now = Describe(after);
+	const std::string was = DescribeAccess(before), now = DescribeAccess(after);
 	if (was == now)
 		std::printf("%s: %s\n", Escaped(path).c_str(), now.c_str());
 	else
@@ -261,6 +250,18 @@ bool EveryoneWrites(const std::string &path)
 
 } // namespace
 
+std::string DescribeAccess(const struct stat &info)
+{
+	char szText[64];
+	const group *pGroup = ::getgrgid(info.st_gid);
+	std::snprintf(szText, sizeof szText, "%04o uid %u group %s",
+	    static_cast<unsigned>(info.st_mode & 07777),
+	    static_cast<unsigned>(info.st_uid),
+	    pGroup != nullptr ? pGroup->gr_name :
+	    std::to_string(info.st_gid).c_str());
+	return szText;
+}
+
 int FindAccess(bool bGroup, const std::string &group, Access *pAccess)
 {
 	*pAccess = Access();
@@ -290,6 +291,11 @@ qz::FileAccess SettingsFileAccess(const Access &access)
 {
 	return {static_cast<mode_t>(access.bGroup ? 0664 : 0644), Owner(),
 	    Group(access)};
+}
+
+qz::FileAccess RcnameFileAccess()
+{
+	return {0777, Owner(), Group(Access())};
 }
 
 int SetPrinterAccess(const std::string &name, const Access &access)
@@ -330,7 +336,9 @@ int SetPrinterAccess(const std::string &name, const Access &access)
 		    funcName, access);
 		const int nFunc = RenewFile(szFunc, FuncFileAccess(access));
 		const int nRc = RenewSettingsFile(rc, SettingsFileAccess(access));
-		nStatus = nStatus != 0 ? nStatus : nFunc != 0 ? nFunc : nRc;
+		const int nSlot = SettleSlot(name);
+		nStatus = nStatus != 0 ? nStatus : nFunc != 0 ? nFunc :
+		    nRc != 0 ? nRc : nSlot;
 	}
 	// Files first (each renewal synced its own), then the folders.
 	if (nStatus == 0)

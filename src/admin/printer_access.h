@@ -7,6 +7,9 @@
 //   root alone        root:root 0755      root 0644         root 0644
 //   root and group G  root:G    2775      root:G 0644       root:G 0664
 //
+// Either way, the rcname file (rcname_slot.h) is root:root 0777: every
+// user's setting run updates it, and nobody can make it first.
+//
 // "add" installs a printer so, "access" puts an existing one right (also
 // one added when the folder was writable by everyone), and "show" warns
 // about anything of a printer that everybody may write.
@@ -16,6 +19,7 @@
 #include "durable_file.h"
 
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -36,12 +40,17 @@ int FindAccess(bool bGroup, const std::string &group, Access *pAccess);
 qz::FileAccess FolderAccess(const Access &access);
 qz::FileAccess FuncFileAccess(const Access &access);
 qz::FileAccess SettingsFileAccess(const Access &access);
+qz::FileAccess RcnameFileAccess();
+
+// "0644 uid 0 group root": a file's mode, owner and group, as "access"
+// says what it changed.
+std::string DescribeAccess(const struct stat &info);
 
 // "access": puts the printer's folders right for `access`, renews both
 // files with that access (new files renamed in, so no descriptor opened
 // before keeps writing them), removes the lock, backup and temporary files
-// of users who may no longer change the printer, and syncs it all, saying
-// what changed.  Returns 0 or a status, said.
+// of users who may no longer change the printer, puts the rcname file right
+// (SettleSlot()), and syncs it all, saying what changed.  Returns 0 or a status, said.
 int SetPrinterAccess(const std::string &name, const Access &access);
 
 // The printer's folders and files that everybody may write.

@@ -12,6 +12,7 @@
 #include "printer_check.h"
 #include "printer_loader.h"
 #include "quoting.h"
+#include "rcname_slot.h"
 #include "setting_rows.h"
 
 #include <cstdio>
@@ -30,6 +31,7 @@ struct Loaded {
 	bool bRoot = false;    // root sees every user's
 	std::vector<std::string> users;    // whose defaults there are
 	std::vector<std::string> blocked;  // what blocks a user's
+	RcnameSlot slot;       // the rcname file itself (show only)
 };
 
 int LoadNamedPrinter(const std::string &name, Loaded *pLoaded)
@@ -57,10 +59,13 @@ std::string ChoiceLine(const ParamInfo &param)
 
 // Every job reads the printer's own settings file, except the jobs of the
 // user whose own file the rcname file names (queue_settings.h).
-void InspectRcname(qz::FilterUser *pReader, Loaded *pLoaded)
+void InspectRcname(const std::string &name, qz::FilterUser *pReader,
+    Loaded *pLoaded)
 {
 	ChooseForNamedOwner(g_RcInfo, pReader, &pLoaded->rcname);
 	pLoaded->settings = pLoaded->rcname.choice.szOwn;
+	// Judged as root keeps it, whoever asks.
+	(void)LookAtSlot(name, 0, &pLoaded->slot);
 }
 
 // The own defaults of the user who runs show, judged as the filter's user
@@ -157,6 +162,9 @@ void PrintWarnings(const std::string &name, const Loaded &loaded)
 		std::printf("Warning: %s is writable by everyone: any user can "
 		    "change what this printer prints (\"qzprintconf-admin access "
 		    "%s\" repairs it)\n", Escaped(path).c_str(), name.c_str());
+	const std::string slot = SlotWarning(name, loaded.slot);
+	if (!slot.empty())
+		std::printf("%s\n", slot.c_str());
 }
 
 std::string JsonOption(int nRow)
@@ -180,8 +188,24 @@ std::string JsonOption(int nRow)
 	return json + "]}";
 }
 
+// The rcname file itself: its owner, its other names, and what is wrong
+// with it as every user's slot.
+std::string JsonSlot(const RcnameSlot &slot)
+{
+	const bool bThere = slot.state != SlotState::kAbsent &&
+	    slot.state != SlotState::kUnknown;
+	const char *pszProblem = SlotProblem(slot.state);
+	const nlink_t nNames = bThere && S_ISREG(slot.info.st_mode) ?
+	    slot.info.st_nlink : 1;
+	return ", \"file_owner\": " + (bThere ?
+	    JsonString(UserName(slot.info.st_uid)) : std::string("null")) +
+	    ", \"extra_names\": " + std::to_string(nNames - 1) +
+	    ", \"problem\": " + (pszProblem != nullptr ? JsonString(pszProblem) :
+	    std::string("null"));
+}
+
 // What the rcname file names, whose file it is and whose jobs read it.
-std::string JsonRcname(const JobSource &source)
+std::string JsonRcname(const JobSource &source, const RcnameSlot &slot)
 {
 	const qz::QueueChoice &choice = source.choice;
 	const auto OrNull = [](bool bKnown, const std::string &text) {
@@ -192,7 +216,7 @@ std::string JsonRcname(const JobSource &source)
 	    OrNull(choice.bOwnerKnown, source.user) + ", \"read_by\": " +
 	    OrNull(choice.UsesNamedFile(), source.user) + ", \"reason\": \"" +
 	    ReasonCode(choice.reason) + "\", \"why\": " +
-	    JsonString(ReasonText(source)) + "}";
+	    JsonString(ReasonText(source)) + JsonSlot(slot) + "}";
 }
 
 // "queue_settings_file" is what every job reads but those of the user
@@ -207,7 +231,8 @@ void PrintJson(const std::string &name, const Loaded &loaded)
 	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow)
 		std::printf("%s%s", nRow == 0 ? "" : ", ", JsonOption(nRow).c_str());
 	std::printf("], \"rcname\": %s, \"own_defaults\": %s}\n",
-	    JsonRcname(loaded.rcname).c_str(), JsonOwnDefaults(loaded).c_str());
+	    JsonRcname(loaded.rcname, loaded.slot).c_str(),
+	    JsonOwnDefaults(loaded).c_str());
 }
 
 void PrintPlain(const std::string &name, const Loaded &loaded)
@@ -243,7 +268,7 @@ int ShowPrinter(const std::string &name, const ShowFlags &flags)
 		return nStatus;
 	Loaded loaded;
 	qz::FilterUser reader(flags.filterUser.c_str());
-	InspectRcname(&reader, &loaded);
+	InspectRcname(name, &reader, &loaded);
 	if (InspectDefaults(name, &reader, &loaded) != 0)
 		return 1;
 	if (flags.bJson) {

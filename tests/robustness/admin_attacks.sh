@@ -177,6 +177,7 @@ echo "prepared: nothing a former member left keeps the printer theirs"
 # --- rcname: a folder at the rcname path ----------------------------------
 new_printer
 "$A" add "$p" "$sample/qzSamplefunc" "$sample/qzSamplerc" >/dev/null || fail "rcname: add"
+rm "$shared_tmp/lprng_${p}_rcname"  # the folder cleaned up: anyone's to take
 as_user mkdir "$shared_tmp/lprng_${p}_rcname"
 "$A" remove "$p" --purge >"$work/out" 2>"$work/err" || fail "rcname: purge: $(cat "$work/err")"
 grep -q "not removed: $shared_tmp/lprng_${p}_rcname is not an rcname file" "$work/err" ||

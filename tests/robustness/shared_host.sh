@@ -162,6 +162,7 @@ echo "shared host: a link planted by a group member redirects no root run; root'
 # settings are set anyway; the queue is told where it can be.
 for plant in link folder; do
 	reset
+	rm "$(rcname "$D")"  # the folder cleaned up: anyone's to take
 	if [ $plant = link ]; then
 		as other ln -s "$secret" "$(rcname "$D")"
 	else

@@ -29,6 +29,7 @@ protected:
 	void TearDown() override
 	{
 		RemoveTree(std::string(QZ_TEST_PRINTERS_ROOT) + "/" + fresh_);
+		RemoveTree(FreshRcname());
 		PrinterTest::TearDown();
 	}
 	static void Copy(const std::string &from, const std::string &to)
@@ -40,6 +41,11 @@ protected:
 	{
 		return RunProgram(bin_ + "/qzprintconf-admin", "qzprintconf-admin",
 		    args);
+	}
+	std::string FreshRcname() const
+	{
+		return std::string(QZ_TEST_RCNAME_DIR) + "/lprng_" + fresh_ +
+		    "_rcname";
 	}
 	std::string FreshInf() const
 	{
