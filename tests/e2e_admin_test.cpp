@@ -203,6 +203,8 @@ TEST_F(AdminTest, EachWrongUseSaysWhatAndShowsItsUsageLine)
 		    "usage: qzprintconf-admin list\n"},
 		{{"values", Name()}, "qzprintconf-admin: values: an argument is "
 		    "missing\nusage: qzprintconf-admin values PRINTER KEY\n"},
+		{{"values", Name(), "Language"}, "qzprintconf-admin: Language cannot "
+		    "be set\n"},
 		{{"keys", Name(), "extra"}, "qzprintconf-admin: keys: unexpected "
 		    "'extra'\nusage: qzprintconf-admin keys PRINTER\n"},
 		{{"add", fresh_, "--group"}, "qzprintconf-admin: add: --group needs a "

@@ -326,6 +326,10 @@ int ListValues(const std::string &name, const std::string &keyOrOption)
 	const int nRow = FindRowLoose(keyOrOption);
 	if (nRow < 0)
 		return Fail(kStatusUsage, UnknownKey(keyOrOption));
+	// As "keys" leaves it out and "set" refuses it.
+	if (!qz::IsSettableRow(nRow, &g_RcInfo))
+		return Fail(kStatusUsage, std::string(g_RcInfo.pParams[nRow].pszKey) +
+		    " cannot be set");
 	if (qz::IsNumberRow(nRow, &g_RcInfo)) {
 		const ParamInfo &param = g_RcInfo.pParams[nRow];
 		std::printf("%d..%d\n", param.nMin, param.nMax);
