@@ -2,7 +2,8 @@
 # What a print job costs the queue:
 #   - the user-space instructions of one "qzprintconf-admin job" run, as the
 #     example filter makes it (valgrind --tool=callgrind; repeatable, unlike
-#     timings), for the common cases; target: at most 400,000 each;
+#     timings), for the common cases; target: at most 400,000 each, and the
+#     script ends with status 1, after its report, when a row goes over;
 #   - the wall time of a 100 MB job through the example filter against the
 #     same data through `cat` alone, measured side by side in this one run,
 #     the best of several runs of each; target: at most 1.2 times.  Both
@@ -20,12 +21,14 @@ size=${2:-100}
 case $build in /*) ;; *) build=$(pwd)/$build ;; esac
 root=$build/job
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQZ_BUILD_TESTS=OFF \
-	-DQZ_PRINTERS_ROOT="$root/Printers" -DQZ_RCNAME_DIR="$root/tmp" >/dev/null
+	-DQZ_PRINTERS_ROOT="$root/Printers" -DQZ_RCNAME_DIR="$root/tmp" \
+	-DQZ_DEFAULTS_DIR="$root/defaults" -DQZ_LPD_CONF="$root/lpd.conf" >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 admin=$build/src/qzprintconf-admin
 filter=$(pwd)/examples/qz-lprng-filter
 
 rm -rf "$root" && mkdir -p "$root/tmp" "$root/Printers/J/inf"
+mkdir -m 1733 "$root/defaults"
 trap 'rm -rf "$root"' EXIT
 cp sample/Printers/Sample/inf/qzSamplefunc "$root/Printers/J/inf/qzJfunc"
 sed 's/^\[Sample\]$/[J]/' sample/Printers/Sample/inf/qzSamplerc > "$root/Printers/J/inf/qzJrc"
@@ -33,6 +36,10 @@ sed 's/^\[Sample\]$/[J]/' sample/Printers/Sample/inf/qzSamplerc > "$root/Printer
 me=$(id -un)
 sed 's/^MediaType=.*/MediaType=Label/' "$root/Printers/J/inf/qzJrc" > "$root/mine.rc"
 chmod 644 "$root/mine.rc"
+# The job user's own defaults, put in place for the rows that read them.
+own_defaults=$root/defaults/J.$(id -u)
+printf '[J]\nMediaType=Glossy\nCopies=4\n' > "$root/own-defaults"
+chmod 644 "$root/own-defaults"
 
 count() {  # prints the instruction count of one "job" run
 	valgrind --tool=callgrind --callgrind-out-file=/dev/null \
@@ -47,8 +54,14 @@ row() {  # <label> <rcname content, or - for none> <job arguments...>
 	[ "$named" = - ] || printf '%s' "$named" > "$root/tmp/lprng_J_rcname"
 	local n
 	n=$(count "$@")
-	printf '%-58s %10s%s\n' "$label" "$n" "$([ "$n" -le 400000 ] || echo '  over 400,000')"
+	if [ -z "$n" ] || [ "$n" -gt 400000 ]; then
+		over+=("$label")
+		printf '%-58s %10s  over 400,000\n' "$label" "${n:-no count}"
+	else
+		printf '%-58s %10s\n' "$label" "$n"
+	fi
 }
+over=()
 
 printf '%-58s %10s\n' "job run" "instructions"
 row "names the printer's own file, -Z options" "$root/Printers/J/inf/qzJrc" \
@@ -57,6 +70,30 @@ row "no rcname file, no user" -
 row "the job user's own file" "$root/mine.rc" --user "$me"
 row "another user's file" "$root/mine.rc" --user nobody
 row "a refused -Z item, JSON" - --user "$me" --options md=Thicker,pt=A5 --json
+# The user's own defaults, judged as the filter's user would open them:
+# the one lpd.conf names (this user), or lpd's own default, daemon, looked
+# up by name.
+# A row whose job leaves the defaults out (the filter's user cannot reach
+# them) would measure something else: it counts as failed.
+defaults_row() {  # as row
+	local label=$1 named=$2
+	shift 2
+	[ "$named" = - ] || printf '%s' "$named" > "$root/tmp/lprng_J_rcname"
+	if ! "$admin" job J "$@" 2>/dev/null | grep -qx 'Copies=4'; then
+		over+=("$label (the defaults were not read)")
+		printf '%-58s %10s\n' "$label" "defaults not read"
+		return
+	fi
+	row "$label" "$named" "$@"
+}
+cp "$root/own-defaults" "$own_defaults"
+printf 'user=%s\n' "$me" > "$root/lpd.conf"
+defaults_row "own defaults, lpd.conf names the filter user ($me)" - --user "$me"
+rm -f "$root/lpd.conf"
+defaults_row "own defaults, no lpd.conf: filter user daemon" - --user "$me"
+defaults_row "own defaults, own file, -Z options, filter user daemon" "$root/mine.rc" \
+	--user "$me" --options PageSize=A5,duplex=DuplexTumble
+rm -f "$own_defaults"
 echo "shared libraries: $(ldd "$admin" | awk '{print $1}' | tr '\n' ' ')"
 
 # A job of $size MB through the filter and through cat, side by side.
@@ -90,3 +127,7 @@ awk -v cat="$cat_empty" -v filter="$filter_empty" 'BEGIN {
 awk -v size="$size" -v cat="$cat_best" -v filter="$filter_best" 'BEGIN {
 	printf "%s MB job: cat %.3f s, filter %.3f s: %.2f times (target: at most 1.2)\n",
 		size, cat, filter, filter / cat }'
+if [ ${#over[@]} -gt 0 ]; then
+	printf 'over 400,000 instructions: %s\n' "${over[@]}" >&2
+	exit 1
+fi
