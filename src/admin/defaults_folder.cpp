@@ -5,6 +5,7 @@
 #include "admin_report.h"
 #include "job_source.h"
 #include "quoting.h"
+#include "settings_lock.h"
 #include "file_paths.h"
 #include "folder_entries.h"
 #include "printer_paths.h"
@@ -28,17 +29,20 @@ bool IsDigits(std::string_view text)
 	    text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// "<uid>" or "<uid>.qztmp.XXXXXX": the entry's uid, and whether it is a
-// temporary.  False for anything else.
+// "<uid>", "<uid>.qztmp.XXXXXX" or "<uid>.qzlock": the entry's uid, and
+// whether it is a temporary or a lock.  False for anything else.
 bool ReadEntryName(std::string_view rest, DefaultsEntry *pEntry)
 {
 	const std::size_t nDot = rest.find('.');
 	const std::string_view uid = rest.substr(0, nDot);
 	if (!IsDigits(uid) || uid.size() > 10)
 		return false;
-	pEntry->bTemporary = nDot != std::string_view::npos;
-	if (pEntry->bTemporary && rest.substr(nDot).compare(0,
-	    sizeof qz::kTempInfix - 1, qz::kTempInfix) != 0)
+	const std::string_view suffix = nDot == std::string_view::npos ? "" :
+	    rest.substr(nDot);
+	pEntry->bLock = suffix == qz::kLockSuffix;
+	pEntry->bTemporary = !suffix.empty() && !pEntry->bLock;
+	if (pEntry->bTemporary && suffix.compare(0, sizeof qz::kTempInfix - 1,
+	    qz::kTempInfix) != 0)
 		return false;
 	pEntry->nUid = static_cast<uid_t>(std::strtoul(std::string(uid).c_str(),
 	    nullptr, 10));
@@ -66,6 +70,11 @@ EntryKind KindOf(const DefaultsEntry &entry, const struct stat &info)
 {
 	if (entry.bTemporary)
 		return EntryKind::kTemporary;
+	// A lock of anyone but the user and root holds the user up.
+	if (entry.bLock)
+		return S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+		    (info.st_uid == entry.nUid || info.st_uid == 0) ?
+		    EntryKind::kLock : EntryKind::kTakeover;
 	if (!S_ISREG(info.st_mode) || info.st_uid != entry.nUid ||
 	    info.st_nlink != 1)
 		return EntryKind::kTakeover;
@@ -177,7 +186,7 @@ int ListDefaults(const std::string &printer,
 		return FailOn(1, "cannot read", folder);
 	const std::string prefix = printer + ".";
 	for (const std::string &name : names) {
-		DefaultsEntry entry{name, folder + "/" + name, false, 0};
+		DefaultsEntry entry{name, folder + "/" + name, false, false, 0};
 		if (name.compare(0, prefix.size(), prefix) == 0 &&
 		    ReadEntryName(std::string_view(name).substr(prefix.size()),
 			&entry))

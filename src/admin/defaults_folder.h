@@ -16,9 +16,10 @@ namespace qzadmin {
 constexpr mode_t kDefaultsFolderMode = 01733;
 
 struct DefaultsEntry {
-	std::string name;   // "<printer>.<uid>", or a temporary of one
+	std::string name;   // "<printer>.<uid>", or a temporary or lock of one
 	std::string path;
 	bool bTemporary;    // "<printer>.<uid>.qztmp.XXXXXX"
+	bool bLock;         // "<printer>.<uid>.qzlock", while a run holds it
 	uid_t nUid;         // the uid its name gives
 };
 
@@ -41,6 +42,7 @@ enum class EntryKind {
 	kTakeover,   // anything else: someone else put it there
 	kGoneUser,   // an own file whose user no longer exists
 	kTemporary,  // a temporary of a rewrite
+	kLock,       // the lock of a rewrite, the user's or root's
 };
 EntryKind KindOf(const DefaultsEntry &entry, const struct stat &info);
 

@@ -1,7 +1,8 @@
 // "defaults": a user's own defaults (user_defaults.h).  What a user sets
 // is checked as "set" checks it; the file is replaced whole by a rename in
 // the defaults folder, owned by its user, readable by the print filter,
-// writable by nobody else (own_defaults.h).
+// writable by nobody else (own_defaults.h), under the settings lock of
+// that file, as every rewrite of a settings file is.
 #include "user_defaults.h"
 
 #include "admin_report.h"
@@ -14,6 +15,7 @@
 #include "printer_paths.h"
 #include "quoting.h"
 #include "setting_rows.h"
+#include "settings_lock.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -234,6 +236,17 @@ int Update(const std::string &name, const Target &target,
 		return Fail(1, "cannot change defaults: " + Because(Escaped(
 		    qz::DefaultsFolder()), {"stat", errno}) + " (root's "
 		    "\"qzprintconf-admin access " + name + "\" makes it)");
+	// Runs of one user at once take turns, as setting runs do: each reads
+	// what the one before it wrote.
+	char szPath[qz::kPathSize];
+	qz::SettingsLock lock;
+	if (!qz::BuildDefaultsPath(name.c_str(), target.nUid, szPath))
+		return Fail(1, "path too long for printer " + name);
+	if (!flags.bCheck && lock.Acquire(szPath) != 0)
+		return Fail(1, "cannot change defaults: cannot lock " + Because(
+		    Escaped(szPath + std::string(qz::kLockSuffix)), qz::LastFailure()) +
+		    " (when it is not yours, root's \"qzprintconf-admin access " +
+		    name + "\" clears it)");
 	JobSource source;
 	source.user = target.name;
 	source.printer = name;
