@@ -41,19 +41,27 @@ std::string JsonDefaults(const JobSource &source)
 
 std::string JsonPrinted(const Job &job)
 {
-	std::string json = "[";
-	const char *pszSeparator = "";
+	// A filter may ask for this on every job: built in place, in one
+	// buffer.
+	std::string json;
+	json.reserve(64 * QZ_PARAM_COUNT);
+	json += '[';
 	for (int nRow = 0; nRow < QZ_PARAM_COUNT; ++nRow) {
 		const Printed &printed = job.aPrinted[nRow];
 		if (!printed.bSet)
 			continue;
-		json += std::string(pszSeparator) + "{\"key\": " +
-		    JsonString(g_RcInfo.pParams[nRow].pszKey) + ", \"value\": " +
-		    JsonValue(nRow, printed.value) + ", \"from\": \"" +
-		    FromName(printed.from) + "\"}";
-		pszSeparator = ", ";
+		if (json.size() > 1)
+			json += ", ";
+		json += "{\"key\": ";
+		json += JsonString(g_RcInfo.pParams[nRow].pszKey);
+		json += ", \"value\": ";
+		json += JsonValue(nRow, printed.value);
+		json += ", \"from\": \"";
+		json += FromName(printed.from);
+		json += "\"}";
 	}
-	return json + "]";
+	json += ']';
+	return json;
 }
 
 std::string JsonDropped(const Job &job)

@@ -101,10 +101,32 @@ std::string Quoted(const std::string &text)
 	return "'" + Printable(text) + "'";
 }
 
+namespace {
+
+// Printable ASCII that JSON takes as it is.
+bool IsPlainJson(char ch)
+{
+	const auto c = static_cast<unsigned char>(ch);
+	return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+}
+
+} // namespace
+
 std::string JsonString(const std::string &text)
 {
-	std::string out = "\"";
+	std::string out;
+	out.reserve(text.size() + 2);
+	out += '"';
 	for (std::size_t i = 0; i < text.size(); ++i) {
+		// Plain text, the common case, goes in runs.
+		std::size_t nPlain = i;
+		while (nPlain < text.size() && IsPlainJson(text[nPlain]))
+			++nPlain;
+		if (nPlain > i) {
+			out.append(text, i, nPlain - i);
+			i = nPlain - 1;
+			continue;
+		}
 		const auto c = static_cast<unsigned char>(text[i]);
 		if (c == '"' || c == '\\') {
 			out += '\\';
@@ -124,7 +146,8 @@ std::string JsonString(const std::string &text)
 			out += Hex("\\u%04x", c);
 		}
 	}
-	return out + "\"";
+	out += '"';
+	return out;
 }
 
 } // namespace qzadmin
