@@ -14,10 +14,16 @@
 #include <grp.h>
 #include <pwd.h>
 #include <string_view>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace qz {
 namespace {
+
+// The access ACL as the kernel keeps it, and its entry tags.
+constexpr const char kAclAttribute[] = "system.posix_acl_access";
+constexpr unsigned long kAclUser = 0x02, kAclGroupObj = 0x04,
+    kAclGroup = 0x08, kAclMask = 0x10, kAclOther = 0x20;
 
 // lpd's own default.
 constexpr const char kDefaultUser[] = "daemon";
@@ -33,7 +39,8 @@ std::string_view Trimmed(std::string_view text)
 	return text.substr(nFirst, nLast - nFirst + 1);
 }
 
-// The value of "key=value" or "key value" in lpd's configuration, or "".
+// The value of "key=value", "key = value" or "key value" in lpd's
+// configuration, or "".
 std::string ConfValue(std::string_view conf, std::string_view key)
 {
 	std::string value;
@@ -44,20 +51,39 @@ std::string ConfValue(std::string_view conf, std::string_view key)
 		    nEnd + 1);
 		if (line.size() <= key.size() || line.compare(0, key.size(), key))
 			continue;
-		const char chAfter = line[key.size()];
-		if (chAfter == '=' || chAfter == ' ' || chAfter == '\t')
-			value = std::string(Trimmed(line.substr(key.size() + 1)));
+		std::string_view rest = line.substr(key.size());
+		if (rest[0] != '=' && rest[0] != ' ' && rest[0] != '\t')
+			continue;
+		rest = Trimmed(rest);
+		if (!rest.empty() && rest[0] == '=')
+			rest = Trimmed(rest.substr(1));
+		value = std::string(rest);
 	}
 	return value;  // the last one given counts
+}
+
+// A user or group number as written: decimal, within its type, not the
+// (uid_t) -1 that means none.
+bool ReadId(const std::string &text, unsigned long *pnId)
+{
+	if (text.empty() || text.size() > 10 ||
+	    text.find_first_not_of("0123456789") != std::string::npos)
+		return false;
+	const unsigned long long nValue = std::strtoull(text.c_str(), nullptr,
+	    10);
+	if (nValue >= static_cast<uid_t>(-1))
+		return false;
+	*pnId = static_cast<unsigned long>(nValue);
+	return true;
 }
 
 // A user or group given by name or number.
 bool FindUser(const std::string &name, uid_t *pUid, gid_t *pGid)
 {
 	const struct passwd *pUser = ::getpwnam(name.c_str());
-	if (pUser == nullptr && !name.empty() &&
-	    name.find_first_not_of("0123456789") == std::string::npos)
-		pUser = ::getpwuid(static_cast<uid_t>(std::strtoul(name.c_str(), nullptr, 10)));
+	unsigned long nId = 0;
+	if (pUser == nullptr && ReadId(name, &nId))
+		pUser = ::getpwuid(static_cast<uid_t>(nId));
 	if (pUser == nullptr)
 		return false;
 	*pUid = pUser->pw_uid;
@@ -68,9 +94,9 @@ bool FindUser(const std::string &name, uid_t *pUid, gid_t *pGid)
 bool FindGroup(const std::string &name, gid_t *pGid)
 {
 	const struct group *pGroup = ::getgrnam(name.c_str());
-	if (pGroup == nullptr && !name.empty() &&
-	    name.find_first_not_of("0123456789") == std::string::npos)
-		pGroup = ::getgrgid(static_cast<gid_t>(std::strtoul(name.c_str(), nullptr, 10)));
+	unsigned long nId = 0;
+	if (pGroup == nullptr && ReadId(name, &nId))
+		pGroup = ::getgrgid(static_cast<gid_t>(nId));
 	if (pGroup == nullptr)
 		return false;
 	*pGid = pGroup->gr_gid;
@@ -122,24 +148,77 @@ bool FilterUser::Exists()
 	return bExists_;
 }
 
+bool FilterUser::IsMember(gid_t nGid) const
+{
+	return nGid == nGid_ || (bGroup_ && nGid == nGroupGid_);
+}
+
+// The kernel's rule without capabilities, for permission nWant (4 read,
+// 1 search): the owner's bits for the owner, the group's for a member, the
+// others' for everyone else; where the file has an access ACL, its entries
+// in the order the kernel takes them.
+bool FilterUser::Allows(const char *pszPath, const struct stat &info,
+    unsigned nWant) const
+{
+	if (nUid_ == 0)
+		return true;
+	const auto Bits = [&info](unsigned nShift) {
+		return (static_cast<unsigned>(info.st_mode) >> nShift) & 7u;
+	};
+	unsigned char abAcl[1024];
+	const ssize_t nAcl = ::getxattr(pszPath, kAclAttribute, abAcl,
+	    sizeof abAcl);
+	if (nAcl < 4 + 8) {
+		if (info.st_uid == nUid_)
+			return (Bits(6) & nWant) == nWant;
+		return ((IsMember(info.st_gid) ? Bits(3) : Bits(0)) & nWant) == nWant;
+	}
+	// Entries after a 4-byte version: tag (16 bits), permission (16 bits),
+	// id (32 bits), little-endian.
+	const auto Field = [&abAcl](std::size_t nAt, std::size_t nBytes) {
+		unsigned long nValue = 0;
+		for (std::size_t i = nBytes; i-- > 0;)
+			nValue = (nValue << 8) | abAcl[nAt + i];
+		return nValue;
+	};
+	const std::size_t nEntries = (static_cast<std::size_t>(nAcl) - 4) / 8;
+	unsigned nMask = 7, nOther = 0;
+	bool bNamed = false, bInGroup = false, bGroupGrants = false;
+	unsigned nNamed = 0;
+	for (std::size_t i = 0; i < nEntries; ++i) {
+		const std::size_t nAt = 4 + 8 * i;
+		const unsigned long nTag = Field(nAt, 2), nId = Field(nAt + 4, 4);
+		const unsigned nPerm = static_cast<unsigned>(Field(nAt + 2, 2)) & 7u;
+		if (nTag == kAclMask)
+			nMask = nPerm;
+		else if (nTag == kAclOther)
+			nOther = nPerm;
+		else if (nTag == kAclUser && nId == nUid_) {
+			bNamed = true;
+			nNamed = nPerm;
+		} else if ((nTag == kAclGroupObj && IsMember(info.st_gid)) ||
+		    (nTag == kAclGroup && IsMember(static_cast<gid_t>(nId)))) {
+			bInGroup = true;
+			bGroupGrants = bGroupGrants || (nPerm & nWant) == nWant;
+		}
+	}
+	if (info.st_uid == nUid_)
+		return (Bits(6) & nWant) == nWant;
+	if (bNamed)
+		return (nNamed & nMask & nWant) == nWant;
+	if (bInGroup)
+		return bGroupGrants && (nMask & nWant) == nWant;
+	return (nOther & nWant) == nWant;
+}
+
 bool FilterUser::MayRead(const char *pszPath, const struct stat &file)
 {
 	Resolve();
-	if (bExists_ && nUid_ == ::geteuid())
+	// Our own open judged already: this process is that user, or there is
+	// no such user to judge as (Unknown() tells the previews).
+	if (!bExists_ || nUid_ == ::geteuid())
 		return true;
-	// The kernel's rule without capabilities: the owner's bits for the
-	// owner, the group's for a member, the others' for everyone else.
-	const auto Allows = [this](const struct stat &info, mode_t nOwner,
-	    mode_t nGroup, mode_t nOther) {
-		if (nUid_ == 0)
-			return true;
-		if (info.st_uid == nUid_)
-			return (info.st_mode & nOwner) != 0;
-		if (info.st_gid == nGid_ || (bGroup_ && info.st_gid == nGroupGid_))
-			return (info.st_mode & nGroup) != 0;
-		return (info.st_mode & nOther) != 0;
-	};
-	bool bMay = bExists_ && Allows(file, S_IRUSR, S_IRGRP, S_IROTH);
+	bool bMay = Allows(pszPath, file, 4);
 	// Every folder on the way must let the user through.
 	std::string folder;
 	for (const char *p = pszPath; bMay && *p != '\0'; ++p) {
@@ -149,7 +228,7 @@ bool FilterUser::MayRead(const char *pszPath, const struct stat &file)
 		    static_cast<std::size_t>(p - pszPath));
 		struct stat info;
 		bMay = ::stat(folder.c_str(), &info) == 0 &&
-		    Allows(info, S_IXUSR, S_IXGRP, S_IXOTH);
+		    Allows(folder.c_str(), info, 1);
 	}
 	if (!bMay)
 		(void)FailWith(kCallFilterUser, EACCES);

@@ -4,7 +4,9 @@
 
 #include "admin_report.h"
 #include "job_source.h"
+#include "printer_leftovers.h"
 #include "quoting.h"
+#include "unique_fd.h"
 #include "settings_lock.h"
 #include "file_paths.h"
 #include "folder_entries.h"
@@ -29,37 +31,78 @@ bool IsDigits(std::string_view text)
 	    text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// "<uid>", "<uid>.qztmp.XXXXXX" or "<uid>.qzlock": the entry's uid, and
-// whether it is a temporary or a lock.  False for anything else.
+// The uid a name gives, in its one decimal spelling ("1000", never
+// "01000"), within uid_t and not (uid_t) -1; false for anything else.
+bool ReadUid(std::string_view text, uid_t *pnUid)
+{
+	if (!IsDigits(text) || text.size() > 10 || (text[0] == '0' &&
+	    text.size() > 1))
+		return false;
+	const unsigned long long nValue = std::strtoull(std::string(text).c_str(),
+	    nullptr, 10);
+	if (nValue >= static_cast<uid_t>(-1))
+		return false;
+	*pnUid = static_cast<uid_t>(nValue);
+	return true;
+}
+
+// "<uid>", "<uid>.qztmp.XXXXXX" (exactly as a rewrite names its
+// temporary) or "<uid>.qzlock": the entry's uid, and whether it is a
+// temporary or a lock.  False for anything else, which is no file of this
+// printer's users (a printer "Office.1000.qztmp.abcdef" keeps its own).
 bool ReadEntryName(std::string_view rest, DefaultsEntry *pEntry)
 {
 	const std::size_t nDot = rest.find('.');
 	const std::string_view uid = rest.substr(0, nDot);
-	if (!IsDigits(uid) || uid.size() > 10)
+	if (!ReadUid(uid, &pEntry->nUid))
 		return false;
 	const std::string_view suffix = nDot == std::string_view::npos ? "" :
 	    rest.substr(nDot);
 	pEntry->bLock = suffix == qz::kLockSuffix;
 	pEntry->bTemporary = !suffix.empty() && !pEntry->bLock;
-	if (pEntry->bTemporary && suffix.compare(0, sizeof qz::kTempInfix - 1,
-	    qz::kTempInfix) != 0)
-		return false;
-	pEntry->nUid = static_cast<uid_t>(std::strtoul(std::string(uid).c_str(),
-	    nullptr, 10));
-	return true;
+	return !pEntry->bTemporary || IsTemporaryOf(rest, uid);
 }
 
 // A rewrite takes a moment; an hour-old temporary was left by a kill.
 constexpr time_t kStaleSeconds = 3600;
 
-int RemoveEntry(const DefaultsEntry &entry, const struct stat &info)
+// Anyone can make a folder, full of files, under a user's name; taking it
+// away must neither follow a link nor leave part of it.  How deep one is
+// taken apart at most.
+constexpr int kRemoveDepth = 16;
+
+// Removes `name` in the open folder fdParent, a folder with all it holds,
+// each level opened from the one above without following a link, so
+// nothing swapped in meanwhile leads elsewhere.  0, or -1 with the
+// failure recorded.
+int RemoveAt(int fdParent, const char *pszName, int nDepth)
 {
-	const int nFlags = S_ISDIR(info.st_mode) ? AT_REMOVEDIR : 0;
-	if (::unlinkat(AT_FDCWD, entry.path.c_str(), nFlags) != 0 &&
-	    errno != ENOENT) {
-		(void)qz::Fail(nFlags != 0 ? "rmdir" : "unlink");
-		return FailOn(1, "cannot remove", entry.path);
+	if (::unlinkat(fdParent, pszName, 0) == 0 || errno == ENOENT)
+		return 0;
+	if (errno != EISDIR && errno != EPERM)
+		return qz::Fail("unlink");
+	if (nDepth == 0)
+		return qz::FailWith("unlinkat (folders nested too deep)", ELOOP);
+	const qz::UniqueFd fd(::openat(fdParent, pszName, O_RDONLY | O_DIRECTORY |
+	    O_NOFOLLOW | O_CLOEXEC));
+	std::vector<std::string> entries;
+	if (!fd.IsOpen())
+		return qz::Fail("openat");
+	if (ReadFolder(fd.Get(), &entries) != 0)
+		return -1;
+	for (const std::string &entry : entries) {
+		if (RemoveAt(fd.Get(), entry.c_str(), nDepth - 1) != 0)
+			return -1;
 	}
+	if (::unlinkat(fdParent, pszName, AT_REMOVEDIR) != 0 && errno != ENOENT)
+		return qz::Fail("rmdir");
+	return 0;
+}
+
+int RemoveEntry(const DefaultsEntry &entry)
+{
+	if (RemoveAt(AT_FDCWD, entry.path.c_str(), kRemoveDepth) != 0)
+		return FailOn(1, "cannot remove", entry.path);
 	std::printf("removed %s\n", Escaped(entry.path).c_str());
 	return 0;
 }
@@ -152,7 +195,7 @@ int TidyDefaults(const std::string &printer, bool bPrune)
 		    (kind == EntryKind::kGoneUser && bPrune);
 		if (!bRemove)
 			continue;
-		if (RemoveEntry(entry, info) != 0)
+		if (RemoveEntry(entry) != 0)
 			nStatus = 1;
 		else
 			bRemoved = true;
@@ -169,7 +212,7 @@ int PurgeDefaults(const std::string &printer)
 	for (const DefaultsEntry &entry : entries) {
 		struct stat info;
 		if (::lstat(entry.path.c_str(), &info) == 0 &&
-		    RemoveEntry(entry, info) != 0)
+		    RemoveEntry(entry) != 0)
 			nStatus = 1;
 	}
 	if (!entries.empty())

@@ -91,6 +91,10 @@ int PrintJob(const std::string &name, const JobFlags &flags)
 	job.ownSettings = files.szDefaultRc;
 	qz::FilterUser reader(flags.filterUser.c_str());
 	ResolveJob(flags.user, flags.options, &reader, &job);
+	const std::string unknown = UnknownReaderText(reader);
+	if (!unknown.empty())
+		std::fprintf(stderr, "qzprintconf-admin: job: warning: %s\n",
+		    unknown.c_str());
 	SaySource(job.source);
 	SayLeftOut(job);
 	if (flags.bJson)

@@ -65,6 +65,14 @@ void ChooseForNamedOwner(const RcInfo &own, qz::FilterUser *pReader,
 	NoteReader(pReader, pSource);
 }
 
+std::string UnknownReaderText(qz::FilterUser &reader)
+{
+	if (!reader.Unknown())
+		return "";
+	return "the print filter's user " + Printable(reader.Name()) + " is no user of this host (see lpd.conf's user=, "
+	    "or --filter-user): files are judged as this command opens them";
+}
+
 const char *DefaultsCode(qz::DefaultsState state)
 {
 	using qz::DefaultsState;

@@ -36,6 +36,10 @@ void ChooseJobSource(const RcInfo &own, const std::string &user,
 void ChooseForNamedOwner(const RcInfo &own, qz::FilterUser *pReader,
     JobSource *pSource);
 
+// "lpd's filter user 'X' is no user of this host: ..." when the files
+// were judged as a user that does not exist; "" otherwise.
+std::string UnknownReaderText(qz::FilterUser &reader);
+
 // A word for programs: "none", "read", "other_owner", ...
 const char *DefaultsCode(qz::DefaultsState state);
 

@@ -100,9 +100,9 @@ int PurgePrinter(const std::string &name)
 		nStatus = 1;
 	else if (bRemoved)
 		SyncFolderOrWarn(std::string(qz::FolderOf(szRcname)));
-	// Every user's own defaults for it go with the printer.
-	if (PurgeDefaults(name) != 0)
-		nStatus = 1;
+	// Every user's own defaults for it go with the printer; what cannot go
+	// there is said, and keeps nothing of the printer's own.
+	const int nDefaults = PurgeDefaults(name);
 	if (nStatus == 0 && foreign.empty()) {
 		nStatus = RemoveFolder(inf);
 		if (nStatus == 0)
@@ -113,7 +113,7 @@ int PurgePrinter(const std::string &name)
 		SyncFolderOrWarn(inf);
 	}
 	if (foreign.empty())
-		return nStatus;
+		return nStatus != 0 ? nStatus : nDefaults;
 	std::string list;
 	for (const std::string &path : foreign)
 		list += " " + Escaped(path);

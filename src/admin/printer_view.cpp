@@ -276,6 +276,9 @@ int ShowPrinter(const std::string &name, const ShowFlags &flags)
 		return 0;
 	}
 	PrintPlain(name, loaded);
+	const std::string unknown = UnknownReaderText(reader);
+	if (!unknown.empty())
+		std::printf("Warning: %s\n", unknown.c_str());
 	// Last, so it is what a reader sees: the details are check's to give.
 	if (!findings.empty())
 		std::printf("Warning: the tool cannot use %zu line%s of the "

@@ -28,10 +28,11 @@ public:
 	explicit FilterUser(const char *pszName = nullptr);
 
 	// Whether that user can reach pszPath's folders and read the file that
-	// `file` describes (what the caller's own open found there).  True at
-	// once when this process runs as that user: its own open already
-	// judged.  False, with kCallFilterUser and EACCES recorded, when not.
-	// A user that does not exist reads nothing.
+	// `file` describes (what the caller's own open found there), by the
+	// permission bits and access ACLs.  True at once when this process
+	// runs as that user, or when there is no such user: its own open
+	// already judged.  False, with kCallFilterUser and EACCES recorded,
+	// when not.
 	bool MayRead(const char *pszPath, const struct stat &file);
 
 	// The user's name, once looked up (for messages).
@@ -40,8 +41,15 @@ public:
 	// Whether the user exists on this host (looks it up).
 	bool Exists();
 
+	// A user was looked up, and this host has none of that name: files
+	// were judged as this process opens them.
+	bool Unknown() const { return bResolved_ && !bExists_; }
+
 private:
 	void Resolve();
+	bool IsMember(gid_t nGid) const;
+	bool Allows(const char *pszPath, const struct stat &info,
+	    unsigned nWant) const;
 
 	std::string name_;
 	bool bResolved_ = false;

@@ -7,6 +7,7 @@
 # defaults work again.
 #   squatted     another user made <printer>.<victim uid> first;
 #   symlink      a link there to a settings file of the victim's own;
+#   folder       a folder there, with files and folders in it;
 #   hard link    a second name there of the victim's own settings file
 #                (only where protected_hardlinks lets a stranger make it),
 #                and of one of the victim's that anyone may write;
@@ -15,7 +16,7 @@
 #   other printer the victim's file, copied from another printer's;
 #   /proc        the rcname file names a file in /proc that is the victim's
 #                own and holds settings text.
-# The first three are takeovers: the victim's "defaults" refuses and names
+# The first four are takeovers: the victim's "defaults" refuses and names
 # the file and root's remedy, root's "show" warns, root's "access" removes
 # them.  The victim's own broken files are theirs to clear with --reset.
 # usage: defaults_attacks.sh <admin command built with shared roots>
@@ -112,6 +113,9 @@ victim_works() {  # <row>
 plant_squatted() { as "$attacker" sh -c 'printf "%s\n" "$1" >"$2"' sh "$(planted "$p")" "$file"; }
 plant_symlink() { as "$attacker" ln -s "$(victims_settings)" "$file"; }
 plant_hardlink() { as "$attacker" ln "$(victims_settings)" "$file" 2>/dev/null; }
+plant_folder() {  # a folder, files and folders in it, that root must take apart
+	as "$attacker" mkdir -p "$file/a/b" && as "$attacker" touch "$file/x" "$file/a/b/y"
+}
 plant_hardlink_open() {
 	local target
 	target=$(victims_settings)
@@ -122,6 +126,7 @@ clears="someone else put it there, and root's \"qzprintconf-admin access @P@\" c
 takeovers=(  # row|plant|why the victim's file is not read|root's show warning
 	"squatted|plant_squatted|@FILE@, which belongs to $attacker, not to $victim: $clears|@FILE@ belongs to $attacker, not to $victim: it blocks $victim's own defaults"
 	"symlink|plant_symlink|@FILE@, which cannot be read: a symbolic link, which is not followed: $clears|@FILE@ is not a regular file: $victim's own defaults cannot be set"
+	"folder|plant_folder|@FILE@, which cannot be read: not a regular file: $clears|@FILE@ is not a regular file: $victim's own defaults cannot be set"
 	"hard link|plant_hardlink|@FILE@, which has another name (a hard link): $clears|@FILE@ has another name (a hard link): it is not read as $victim's own defaults"
 	"hard link, a file anyone may write|plant_hardlink_open|@FILE@, which has another name (a hard link): $clears|@FILE@ has another name (a hard link): it is not read as $victim's own defaults"
 )
