@@ -209,15 +209,15 @@ void Report(const std::string &path, const std::vector<Change> &changes,
 		std::printf("no change\n");
 }
 
-// Why the defaults file cannot be changed as it is; "" when it can.
-std::string Blocked(const JobSource &source, const DefaultsFlags &flags)
+// Why the defaults file cannot be changed as it is; "" when it can.  A
+// file of the user's own that is not read can only go whole (bResetAll).
+std::string Blocked(const JobSource &source, bool bResetAll)
 {
 	const qz::OwnDefaults &defaults = source.defaults;
 	const std::string prefix = "cannot change the defaults of " +
 	    Printable(source.user) + ": ";
 	if (defaults.IsTakeover())
 		return prefix + DefaultsText(source);
-	const bool bResetAll = flags.bReset && !defaults.IsRead();
 	if (defaults.state == qz::DefaultsState::kNone || defaults.IsRead() ||
 	    bResetAll)
 		return "";
@@ -251,7 +251,7 @@ int Update(const std::string &name, const Target &target,
 	source.user = target.name;
 	source.printer = name;
 	qz::ReadOwnDefaults(g_RcInfo, target.nUid, nullptr, &source.defaults);
-	const std::string blocked = Blocked(source, flags);
+	const std::string blocked = Blocked(source, flags.bReset && words.empty());
 	if (!blocked.empty())
 		return Fail(1, blocked);
 	qz::OwnDefaults &defaults = source.defaults;
