@@ -142,12 +142,6 @@ const std::string &FilterUser::Name()
 	return name_;
 }
 
-bool FilterUser::Exists()
-{
-	Resolve();
-	return bExists_;
-}
-
 bool FilterUser::IsMember(gid_t nGid) const
 {
 	return nGid == nGid_ || (bGroup_ && nGid == nGroupGid_);

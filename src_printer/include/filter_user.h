@@ -38,9 +38,6 @@ public:
 	// The user's name, once looked up (for messages).
 	const std::string &Name();
 
-	// Whether the user exists on this host (looks it up).
-	bool Exists();
-
 	// A user was looked up, and this host has none of that name: files
 	// were judged as this process opens them.
 	bool Unknown() const { return bResolved_ && !bExists_; }
