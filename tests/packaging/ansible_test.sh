@@ -209,6 +209,8 @@ refused=(
 	"{MediaType: Thicker}|MediaType: 'Thicker' is not permitted; permitted: Plain Thin Thick Recycled Env Label Glossy"
 	"{Copies: 1000}|Copies: 1000 is outside 1..999"
 	"{Copies: [1, 2]}|Copies: give a value word or a number, not [1, 2]"
+	"{MediaType: Plain, md: Thick}|MediaType and md name one key (MediaType): give it once"
+	"{copies: 2, Copies: 3}|Copies and copies name one key (Copies): give it once"
 )
 for case in "${refused[@]}"; do
 	options=${case%%|*} message=${case#*|}
@@ -222,7 +224,11 @@ done
 	fail "a missing printer did not fail"
 grep -qF "\"msg\": \"qzprintconf-admin: no such printer: Missing$$ (see qzprintconf-admin list)\"" "$work/out" ||
 	fail "a missing printer: $(cat "$work/out")"
-echo "ansible: collection built, validated, documented; check mode, changed, ok, other case and words, booleans, refused, missing printer: as expected"
+! playbook "$work/home" "$printer" /nonexistent/qzprintconf-admin '{MediaType: Thick}' ||
+	fail "a host without the admin command did not fail"
+grep -qF '"msg": "qzprintconf-admin is not installed on this host"' "$work/out" ||
+	fail "a host without the admin command: $(cat "$work/out")"
+echo "ansible: collection built, validated, documented; check mode, changed, ok, other case and words, booleans, refused, two names for one key, missing printer, missing command: as expected"
 
 # 5. A user who may not write the printer's folder: check mode fails as the
 #    real run does, with the same message, and neither writes.  Root may

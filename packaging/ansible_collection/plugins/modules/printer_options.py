@@ -17,7 +17,8 @@ description:
     capability file, all or nothing.
   - Reports changed only when a value changed, and writes nothing otherwise.
   - Runs C(qzprintconf-admin set --json) on the managed host, so that host
-    needs the qzprintconf package.
+    needs the qzprintconf package; without it the task fails with
+    "qzprintconf-admin is not installed on this host".
 author:
   - qzprintconf developers (@qzprintconf)
 options:
@@ -41,6 +42,8 @@ options:
         C(no), C(false) in any case, as extra vars give them."
       - Numbers are given as numbers or as strings of digits with an
         optional sign.
+      - Two names for one key in one task (C(MediaType) and C(md)) are
+        refused, rather than settled by their order.
     type: dict
     required: true
   admin:
@@ -174,8 +177,13 @@ class Admin(object):
         self.module = module
         command = module.params['admin']
         if '/' not in command:
-            command = module.get_bin_path(command, required=True)
-        self.command = command
+            found = module.get_bin_path(command)
+        else:
+            found = command if os.access(command, os.X_OK) else None
+        if found is None or not os.path.isfile(found):
+            module.fail_json(msg='%s is not installed on this host'
+                             % ADMIN_NAME, cmd=[command])
+        self.command = found
 
     def run(self, args):
         command = [self.command] + args
@@ -228,6 +236,37 @@ def pairs_of(module):
     return pairs
 
 
+def key_of(name, shown):
+    """The key a task's option name names, as the admin command reads it:
+    a key or an option word (with or without its dash) exactly, else the
+    one that matches ignoring case; None for none or several."""
+    names = []
+    for option in shown.get('options', []):
+        for word in (option.get('key'), option.get('option')):
+            if word:
+                names.append((word.lstrip('-'), option['key']))
+    for word, key in names:
+        if word == name.lstrip('-'):
+            return key
+    loose = set(key for word, key in names
+                if word.lower() == name.lstrip('-').lower())
+    return loose.pop() if len(loose) == 1 else None
+
+
+def require_one_name_per_key(module, shown):
+    """Two names for one key in one task would be settled by their order:
+    refused instead."""
+    named = {}
+    for name in sorted(module.params['options']):
+        key = key_of(name, shown)
+        if key is None:
+            continue
+        if key in named:
+            module.fail_json(msg='%s: %s and %s name one key (%s): give it once'
+                             % (ADMIN_NAME, named[key], name, key))
+        named[key] = name
+
+
 def diff_of(printer, changes):
     return dict(
         before=''.join('%s=%s\n' % (c['key'], c['old']) for c in changes),
@@ -254,6 +293,8 @@ def main():
     admin.require_printer(printer)
     if not pairs:
         module.exit_json(changed=False, changes=[])
+    require_one_name_per_key(module, admin.run_json(['show', printer,
+                                                     '--json']))
 
     args = ['set', printer, '--json']
     if module.check_mode:
