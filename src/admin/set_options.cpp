@@ -112,9 +112,11 @@ int Write(qz::SettingsUpdate *pUpdate)
 // is said here, naming the lock file and why.
 int Begin(const std::string &name, bool bCheck, qz::SettingsUpdate *pUpdate)
 {
+	// A check fails wherever the real run would, changes or none.
 	if (bCheck) {
 		qz::PrinterFiles files{};
-		return qz::LoadPrinter(name, nullptr, &g_RcInfo, &files);
+		const int nStatus = qz::LoadPrinter(name, nullptr, &g_RcInfo, &files);
+		return nStatus != 0 ? nStatus : CheckFolderWritable(files.szDefaultRc);
 	}
 	int nStatus = pUpdate->Name(name, nullptr, &g_RcInfo);
 	// Only those who may write the folder can take the lock: say so

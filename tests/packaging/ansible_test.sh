@@ -256,12 +256,16 @@ fi
 locked_rc=$inf/qz${locked}rc
 locked_before=$(stat -c '%i %Y.%y' "$locked_rc")
 expected="qzprintconf-admin: cannot set options: the folder $inf of the settings file is not writable for this user (Permission denied)"
-for mode in --check ""; do
-	! playbook "$user_home" "$locked" "$work/shared-bin/qzprintconf-admin" \
-		'{MediaType: Thick}' $mode || fail "unwritable folder ${mode:-real run}: did not fail"
-	grep -qF "\"msg\": \"$expected\"" "$work/out" ||
-		fail "unwritable folder ${mode:-real run}: not the message [$expected]: $(cat "$work/out")"
-	expect_eq "unwritable folder ${mode:-real run}: wrote nothing" "$locked_before" \
-		"$(stat -c '%i %Y.%y' "$locked_rc")"
+# A task that changes nothing too: the real run fails all the same.
+for options in '{MediaType: Thick}' '{MediaType: Plain}'; do
+	for mode in --check ""; do
+		what="unwritable folder, $options, ${mode:-real run}"
+		! playbook "$user_home" "$locked" "$work/shared-bin/qzprintconf-admin" \
+			"$options" $mode || fail "$what: did not fail"
+		grep -qF "\"msg\": \"$expected\"" "$work/out" ||
+			fail "$what: not the message [$expected]: $(cat "$work/out")"
+		expect_eq "$what: wrote nothing" "$locked_before" \
+			"$(stat -c '%i %Y.%y' "$locked_rc")"
+	done
 done
 echo "ansible: check mode fails as the real run does where the user may not write the folder"

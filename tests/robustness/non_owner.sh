@@ -80,6 +80,14 @@ status=0
 as_user "$work/bin/qzprintconf-admin" set "$added" Copies=4 2>"$work/err" || status=$?
 expect_eq "added printer, the user's admin set: status" 1 "$status"
 expect_eq "added printer, the user's admin set: message" "qzprintconf-admin: cannot set options: the folder $shared_printers/$added/inf of the settings file is not writable for this user (Permission denied)" "$(cat "$work/err")"
+# A check fails where the real run would, whether or not it would change
+# anything.
+for pair in Copies=4 Copies=1; do
+	status=0
+	as_user "$work/bin/qzprintconf-admin" set "$added" --check "$pair" 2>"$work/err" || status=$?
+	expect_eq "added printer, the user's set --check $pair: status" 1 "$status"
+	expect_eq "added printer, the user's set --check $pair: message" "qzprintconf-admin: cannot set options: the folder $shared_printers/$added/inf of the settings file is not writable for this user (Permission denied)" "$(cat "$work/err")"
+done
 "$shared_instances/qzprintconf_$added" -md Thin || fail "added printer: root's tool"
 out=$("$work/bin/qzprintconf-admin" set "$added" Copies=4) || fail "added printer: root's admin set"
 expect_eq "added printer, root's admin set: report" "Copies: 1 -> 4" "$out"
