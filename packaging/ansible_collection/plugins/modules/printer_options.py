@@ -37,9 +37,9 @@ options:
         option's own words, and a run with the same values in another case
         reports no change."
       - "For an option whose values are C(ON) and C(OFF), a YAML boolean
-        means C(ON) (true) or C(OFF) (false), so C(Collate: on) needs no
-        quotes; so do the strings C(on), C(yes), C(true) and C(off),
-        C(no), C(false) in any case, as extra vars give them."
+        means C(ON) (true) or C(OFF) (false), as in C(Collate: true); so
+        do the strings C(on), C(yes), C(true) and C(off), C(no), C(false)
+        in any case, as extra vars give them."
       - Numbers are given as numbers or as strings of digits with an
         optional sign.
       - Two names for one key in one task (C(MediaType) and C(md)) are
@@ -82,7 +82,7 @@ EXAMPLES = r'''
       MediaType: Thick
       PageSize: Letter
       Copies: 2
-      Collate: on
+      Collate: true
 
 - name: The same by option words, with an admin command of another path
   qzprint.printconf.printer_options:
