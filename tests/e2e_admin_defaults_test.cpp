@@ -4,14 +4,10 @@
 // them, them over the rcname file's choice over the printer's settings).
 #include "admin_fixture.h"
 
-#include <cerrno>
-#include <cstdint>
-#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -399,59 +395,6 @@ TEST_F(DefaultsTest, AFileTheFilterCannotReadIsNotRead)
 	const RunResult json = Job({"--filter-user", "nobody", "--json"});
 	EXPECT_NE(json.out.find("\"defaults\": {\"file\": \"" + mine_ + "\", "
 	    "\"state\": \"filter_cannot_read\""), std::string::npos) << json.out;
-}
-
-// An access ACL counts as the kernel counts it: it may open a file its mode
-// closes to the filter's user, or close one its mode opens.
-TEST_F(DefaultsTest, AnAclCountsAsTheKernelCountsIt)
-{
-	const struct passwd *pOther = ::getpwnam("nobody");
-	if (pOther == nullptr || pOther->pw_uid == ::geteuid())
-		GTEST_SKIP() << "no user nobody besides the test's own";
-	// user::rw-, user:nobody:<perm>, group::<others>, mask::r--,
-	// other::<others>: the mode the kernel then shows is 06<4><others>.
-	const auto Acl = [&](std::uint16_t nPerm, std::uint16_t nOthers) {
-		const std::uint16_t anTags[] = {0x01, 0x02, 0x04, 0x10, 0x20};
-		const std::uint16_t anPerms[] = {6, nPerm, nOthers, 4, nOthers};
-		std::string acl{2, 0, 0, 0};
-		for (std::size_t i = 0; i < 5; ++i) {
-			const std::uint32_t nEntryId = anTags[i] == 0x02 ?
-			    pOther->pw_uid : 0xffffffffu;
-			// Little-endian: tag, permission (16 bits each), id (32).
-			const std::uint32_t anFields[] = {anTags[i], anPerms[i], nEntryId};
-			const unsigned anBytes[] = {2, 2, 4};
-			for (std::size_t f = 0; f < 3; ++f) {
-				for (unsigned b = 0; b < anBytes[f]; ++b)
-					acl += static_cast<char>((anFields[f] >> (8 * b)) & 0xffu);
-			}
-		}
-		return acl;
-	};
-	struct Case {
-		const char *pszName;
-		std::uint16_t nPerm;    // nobody's own entry
-		std::uint16_t nOthers;  // group and other entries
-		mode_t nMode;           // the mode that shows
-		bool bRead;
-	};
-	const Case kCases[] = {
-		{"0640, but nobody may read", 4, 0, 0640, true},
-		{"0644, but nobody may not", 0, 4, 0644, false},
-	};
-	for (const Case &c : kCases) {
-		ASSERT_EQ(Defaults({"MediaType=Thick"}).nStatus, 0);
-		const std::string acl = Acl(c.nPerm, c.nOthers);
-		if (::setxattr(mine_.c_str(), "system.posix_acl_access", acl.data(),
-		    acl.size(), 0) != 0)
-			GTEST_SKIP() << "no ACLs here: " << std::strerror(errno);
-		struct stat info;
-		ASSERT_EQ(::stat(mine_.c_str(), &info), 0);
-		ASSERT_EQ(info.st_mode & 0777, c.nMode) << c.pszName;
-		const RunResult job = Job({"--filter-user", "nobody"});
-		EXPECT_EQ(job.out.compare(0, 16, c.bRead ? "MediaType=Thick\n" :
-		    "MediaType=Plain\n"), 0) << c.pszName << ": " << job.out;
-		ASSERT_EQ(Defaults({"--reset"}).nStatus, 0);
-	}
 }
 
 // Files of users who no longer exist are reported by "access" and removed

@@ -205,3 +205,28 @@ json=$(as "$filter" "$A" job "$p" --user "$victim" --json) || fail "/proc: job -
 	fail "/proc: job --json: $json"
 kill "$sleeper"
 echo "/proc: the rcname file's /proc file is never read"
+
+# --- ACLs: root's preview prints what the filter's job prints --------------
+# The victim's own file, its mode saying one thing and its ACL another.
+command -v setfacl >/dev/null || skip "setfacl (acl) is not installed"
+acls=(  # row|mode|the victim's ACL entry for the filter's user|read
+	"0644, but the filter's user may not|644|u:$filter:---|no"
+	"0640, but the filter's user may|640|u:$filter:r|yes"
+)
+for row in "${acls[@]}"; do
+	IFS='|' read -r name mode entry read <<<"$row"
+	new_printer
+	as "$victim" "$A" defaults "$p" MediaType=Thin >/dev/null || fail "$name: defaults"
+	as "$victim" chmod "$mode" "$file"
+	as "$victim" setfacl -m "$entry" "$file" || fail "$name: setfacl"
+	job=$(as "$filter" "$A" job "$p" --user "$victim" 2>/dev/null) || fail "$name: job"
+	preview=$("$A" job "$p" --user "$victim" 2>/dev/null) || fail "$name: root's job"
+	expect_eq "$name: root's preview and the filter's job" "$job" "$preview"
+	if [ "$read" = yes ]; then
+		[[ $job == *$'\nMediaType=Thin\n'* || $job == MediaType=Thin$'\n'* ]] ||
+			fail "$name: the job does not read the victim's defaults: $job"
+	else
+		expect_eq "$name: the job" "$printed" "$job"
+	fi
+	echo "$name: root's preview prints what the job prints"
+done
