@@ -19,7 +19,9 @@ command -v valgrind >/dev/null || { echo "needs valgrind (apt-get install valgri
 build=${1:-build-bench}
 size=${2:-100}
 case $build in /*) ;; *) build=$(pwd)/$build ;; esac
-root=$build/job
+# The queue's files where lpd's filter user can reach them, whatever folder
+# the checkout is in: under /tmp, named after the build tree.
+root=/tmp/qzprintconf-bench-$(printf '%s' "$build" | md5sum | cut -c1-12)
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQZ_BUILD_TESTS=OFF \
 	-DQZ_PRINTERS_ROOT="$root/Printers" -DQZ_RCNAME_DIR="$root/tmp" \
 	-DQZ_DEFAULTS_DIR="$root/defaults" -DQZ_LPD_CONF="$root/lpd.conf" >/dev/null
@@ -28,6 +30,7 @@ admin=$build/src/qzprintconf-admin
 filter=$(pwd)/examples/qz-lprng-filter
 
 rm -rf "$root" && mkdir -p "$root/tmp" "$root/Printers/J/inf"
+chmod 755 "$root" "$root/tmp" "$root/Printers" "$root/Printers/J" "$root/Printers/J/inf"
 mkdir -m 1733 "$root/defaults"
 trap 'rm -rf "$root"' EXIT
 cp sample/Printers/Sample/inf/qzSamplefunc "$root/Printers/J/inf/qzJfunc"
