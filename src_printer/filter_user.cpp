@@ -151,7 +151,7 @@ bool FilterUser::IsMember(gid_t nGid) const
 // 1 search): the owner's bits for the owner, the group's for a member, the
 // others' for everyone else; where the file has an access ACL, its entries
 // in the order the kernel takes them.
-bool FilterUser::Allows(const char *pszPath, const struct stat &info,
+bool FilterUser::Allows(int fd, const char *pszPath, const struct stat &info,
     unsigned nWant) const
 {
 	if (nUid_ == 0)
@@ -160,8 +160,11 @@ bool FilterUser::Allows(const char *pszPath, const struct stat &info,
 		return (static_cast<unsigned>(info.st_mode) >> nShift) & 7u;
 	};
 	unsigned char abAcl[1024];
-	const ssize_t nAcl = ::getxattr(pszPath, kAclAttribute, abAcl,
-	    sizeof abAcl);
+	// The file's own ACL from the descriptor that was checked; a folder's
+	// from its path.
+	const ssize_t nAcl = fd >= 0 ?
+	    ::fgetxattr(fd, kAclAttribute, abAcl, sizeof abAcl) :
+	    ::getxattr(pszPath, kAclAttribute, abAcl, sizeof abAcl);
 	if (nAcl < 4 + 8) {
 		if (info.st_uid == nUid_)
 			return (Bits(6) & nWant) == nWant;
@@ -205,14 +208,15 @@ bool FilterUser::Allows(const char *pszPath, const struct stat &info,
 	return (nOther & nWant) == nWant;
 }
 
-bool FilterUser::MayRead(const char *pszPath, const struct stat &file)
+bool FilterUser::MayRead(int fd, const char *pszPath,
+    const struct stat &file)
 {
 	Resolve();
 	// Our own open judged already: this process is that user, or there is
 	// no such user to judge as (Unknown() tells the previews).
 	if (!bExists_ || nUid_ == ::geteuid())
 		return true;
-	bool bMay = Allows(pszPath, file, 4);
+	bool bMay = Allows(fd, pszPath, file, 4);
 	// Every folder on the way must let the user through.
 	std::string folder;
 	for (const char *p = pszPath; bMay && *p != '\0'; ++p) {
@@ -222,7 +226,7 @@ bool FilterUser::MayRead(const char *pszPath, const struct stat &file)
 		    static_cast<std::size_t>(p - pszPath));
 		struct stat info;
 		bMay = ::stat(folder.c_str(), &info) == 0 &&
-		    Allows(folder.c_str(), info, 1);
+		    Allows(-1, folder.c_str(), info, 1);
 	}
 	if (!bMay)
 		(void)FailWith(kCallFilterUser, EACCES);

@@ -37,7 +37,7 @@ bool Judge(int fd, uid_t nUid, FilterUser *pReader, OwnDefaults *pDefaults)
 	} else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
 		pDefaults->state = DefaultsState::kWritable;
 	} else if (pReader != nullptr &&
-	    !pReader->MayRead(pDefaults->szPath, info)) {
+	    !pReader->MayRead(fd, pDefaults->szPath, info)) {
 		Settle(pDefaults, DefaultsState::kFilterCannot);
 	} else {
 		return true;

@@ -94,7 +94,7 @@ UniqueFd OpenNamedFile(bool bForUid, uid_t nUid, FilterUser *pReader,
 	} else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
 		pChoice->reason = QueueReason::kWritable;
 	} else if (pReader != nullptr &&
-	    !pReader->MayRead(pChoice->szNamed, info)) {
+	    !pReader->MayRead(fd.Get(), pChoice->szNamed, info)) {
 		Unusable(pChoice, QueueReason::kCannotOpen);
 	} else {
 		return fd;

@@ -27,13 +27,13 @@ public:
 	// pszName: the user to judge as; null or "": the configured one.
 	explicit FilterUser(const char *pszName = nullptr);
 
-	// Whether that user can reach pszPath's folders and read the file that
-	// `file` describes (what the caller's own open found there), by the
+	// Whether that user can reach pszPath's folders and read the file open
+	// on fd, which `file` describes (fstat() of it), by the
 	// permission bits and access ACLs.  True at once when this process
 	// runs as that user, or when there is no such user: its own open
 	// already judged.  False, with kCallFilterUser and EACCES recorded,
 	// when not.
-	bool MayRead(const char *pszPath, const struct stat &file);
+	bool MayRead(int fd, const char *pszPath, const struct stat &file);
 
 	// The user's name, once looked up (for messages).
 	const std::string &Name();
@@ -45,7 +45,7 @@ public:
 private:
 	void Resolve();
 	bool IsMember(gid_t nGid) const;
-	bool Allows(const char *pszPath, const struct stat &info,
+	bool Allows(int fd, const char *pszPath, const struct stat &info,
 	    unsigned nWant) const;
 
 	std::string name_;
