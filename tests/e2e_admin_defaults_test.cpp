@@ -16,30 +16,6 @@ namespace {
 
 using namespace std::string_literals;
 
-// Every row permitted, so that only what a test narrows is ever left out.
-const char kDefaultsFunc[] =
-    "[SelectionItem]\n"
-    "MediaType={Plain,Thin,Thick,Recycled,Label}\n"
-    "PageSize={A4,Letter,Legal,A5}\n"
-    "InputSlot={AutoSelect,Tray1,MPTray}\n"
-    "QZResolution={600dpi,600x2400dpi}\n"
-    "Copies={\"1~999\"}\n"
-    "Collate={OFF,ON}\n"
-    "QZReverse={OFF,ON}\n"
-    "QZMonoColor={Auto,FullColor,Mono}\n"
-    "QZColorMatching={Normal,Vivid,None}\n"
-    "QZGray={OFF,ON}\n"
-    "QZEnhanceBlkPrt={OFF,ON}\n"
-    "TonerSaveMode={OFF,ON}\n"
-    "QZImproveOutput={OFF,QZLessPaperCurl}\n"
-    "Brightness={\"-15~15\"}\n"
-    "Contrast={\"-15~15\"}\n"
-    "RedKey={\"-10~10\"}\n"
-    "GreenKey={\"-10~10\"}\n"
-    "BlueKey={\"-10~10\"}\n"
-    "Saturation={\"-10~10\"}\n"
-    "Duplex={None,DuplexTumble}\n";
-
 std::string UserOf(uid_t nUid)
 {
 	const struct passwd *pUser = ::getpwuid(nUid);
@@ -51,7 +27,7 @@ protected:
 	void SetUp() override
 	{
 		AdminTest::SetUp();
-		WriteFile(FuncPath(), kDefaultsFunc);
+		WriteFile(FuncPath(), kEveryRowFunc);
 		me_ = UserOf(::geteuid());
 		mine_ = DefaultsPath(::geteuid());
 		ASSERT_FALSE(me_.empty()) << "the test's user has no name";
@@ -327,7 +303,7 @@ TEST_F(DefaultsTest, AValueNoLongerPermittedFallsToTheLayerBelow)
 {
 	ASSERT_EQ(Defaults({"MediaType=Label", "Copies=500", "pt=Letter"}).nStatus,
 	    0);
-	std::string narrowed = kDefaultsFunc;
+	std::string narrowed = kEveryRowFunc;
 	narrowed.replace(narrowed.find("Plain,Thin,Thick"), 32, "Plain,Thin}");
 	narrowed.replace(narrowed.find("1~999"), 5, "1~99");
 	WriteFile(FuncPath(), narrowed);

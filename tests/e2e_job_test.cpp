@@ -15,31 +15,6 @@ namespace {
 
 using namespace std::string_literals;
 
-// Every row permitted, so that a clean job prints all 22 lines; a few rows
-// narrowed to show the checks.
-const char kJobFunc[] =
-    "[SelectionItem]\n"
-    "MediaType={Plain,Thin,Thick,Recycled,Label}\n"
-    "PageSize={A4,Letter,Legal,A5}\n"
-    "InputSlot={AutoSelect,Tray1,MPTray}\n"
-    "QZResolution={600dpi,600x2400dpi}\n"
-    "Copies={\"1~999\"}\n"
-    "Collate={OFF,ON}\n"
-    "QZReverse={OFF,ON}\n"
-    "QZMonoColor={Auto,FullColor,Mono}\n"
-    "QZColorMatching={Normal,Vivid,None}\n"
-    "QZGray={OFF,ON}\n"
-    "QZEnhanceBlkPrt={OFF,ON}\n"
-    "TonerSaveMode={OFF,ON}\n"
-    "QZImproveOutput={OFF,QZLessPaperCurl}\n"
-    "Brightness={\"-15~15\"}\n"
-    "Contrast={\"-15~15\"}\n"
-    "RedKey={\"-10~10\"}\n"
-    "GreenKey={\"-10~10\"}\n"
-    "BlueKey={\"-10~10\"}\n"
-    "Saturation={\"-10~10\"}\n"
-    "Duplex={None,DuplexTumble}\n";
-
 using Values = std::map<std::string, std::string>;
 
 // What a job prints: the settings file's lines without its header, the
@@ -85,7 +60,7 @@ protected:
 	void SetUp() override
 	{
 		AdminTest::SetUp();
-		WriteFile(FuncPath(), kJobFunc);
+		WriteFile(FuncPath(), kEveryRowFunc);
 		me_ = UserOf(::geteuid());
 		other_ = OtherUser();
 		ASSERT_FALSE(me_.empty()) << "the test's user has no name";
@@ -401,7 +376,7 @@ TEST_F(JobTest, ItsMisuseAndTheFilesItCannotDoWithout)
 	EXPECT_EQ(noFunc.out, "");
 	EXPECT_EQ(noFunc.err.compare(0, 7 + FuncPath().size(), "Error: " + FuncPath()),
 	    0) << noFunc.err;
-	WriteFile(FuncPath(), kJobFunc);
+	WriteFile(FuncPath(), kEveryRowFunc);
 
 	// A user and options that look like flags are taken as they are.
 	const RunResult odd = Job({"--user", "--json", "--options", "--json"});

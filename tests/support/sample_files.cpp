@@ -16,6 +16,31 @@ const char kSampleFunc[] =
     "Brightness={\"-15~15\"}\n"
     "Duplex={None,DuplexTumble}\n";
 
+// Every row permitted, so that a clean job prints all 22 lines and only
+// what a test narrows is ever left out.
+const char kEveryRowFunc[] =
+    "[SelectionItem]\n"
+    "MediaType={Plain,Thin,Thick,Recycled,Label}\n"
+    "PageSize={A4,Letter,Legal,A5}\n"
+    "InputSlot={AutoSelect,Tray1,MPTray}\n"
+    "QZResolution={600dpi,600x2400dpi}\n"
+    "Copies={\"1~999\"}\n"
+    "Collate={OFF,ON}\n"
+    "QZReverse={OFF,ON}\n"
+    "QZMonoColor={Auto,FullColor,Mono}\n"
+    "QZColorMatching={Normal,Vivid,None}\n"
+    "QZGray={OFF,ON}\n"
+    "QZEnhanceBlkPrt={OFF,ON}\n"
+    "TonerSaveMode={OFF,ON}\n"
+    "QZImproveOutput={OFF,QZLessPaperCurl}\n"
+    "Brightness={\"-15~15\"}\n"
+    "Contrast={\"-15~15\"}\n"
+    "RedKey={\"-10~10\"}\n"
+    "GreenKey={\"-10~10\"}\n"
+    "BlueKey={\"-10~10\"}\n"
+    "Saturation={\"-10~10\"}\n"
+    "Duplex={None,DuplexTumble}\n";
+
 namespace {
 
 // The built-in record's rows, in the order the writer emits them.

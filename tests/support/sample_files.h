@@ -10,6 +10,9 @@ namespace qztest {
 
 extern const char kSampleFunc[];
 
+// A capability file that permits every row (the job tests' printer).
+extern const char kEveryRowFunc[];
+
 // A settings file of the built-in record, under section `section`.
 std::string DefaultSettings(const std::string &section);
 
