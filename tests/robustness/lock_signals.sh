@@ -89,8 +89,11 @@ echo "lock: a reader holding the settings file delayed a writer ${SECONDS} s"
 
 # 4. The writers' lock held past the limit (30 s) by another writer, also
 # when the caller passes SIGALRM on blocked: the bound holds either way.
+# The holder keeps it a minute, so a run that waited for the holder instead
+# of its bound is plain; the margin above 30 s is for a loaded machine, whose
+# process starts stretch the wall time by a second or two.
 hold_lock() {  # holds the lock file in the background: $holder
-	flock "$rc.qzlock" sleep 45 &
+	flock "$rc.qzlock" sleep 60 &
 	holder=$!
 	at_exit kill "$holder"
 	until [ -e "$rc.qzlock" ] && ! flock -n "$rc.qzlock" true; do sleep 0.05; done
@@ -113,7 +116,8 @@ for mask in none SIGALRM; do
 	expect_eq "held lock, $mask blocked: status" 1 "$status"
 	expect_eq "held lock, $mask blocked: message" "Error: $rc :cannot open file !!" "$(cat "$work/err")"
 	expect_eq "held lock, $mask blocked: settings file" "$old" "$(cat "$rc")"
-	[ "$waited" -le 31000 ] || fail "held lock, $mask blocked: waited $waited ms, past the limit"
+	[ "$waited" -ge 29000 ] || fail "held lock, $mask blocked: gave up after $waited ms, before the limit"
+	[ "$waited" -le 36000 ] || fail "held lock, $mask blocked: waited $waited ms, past the limit"
 	echo "lock: a run facing a held lock ($mask blocked) gave up after ${waited} ms"
 done
 rm -f "$rc.qzlock"
