@@ -23,6 +23,11 @@ bool Fits(int nLength)
 
 } // namespace
 
+const char *PrintersRoot()
+{
+	return kPrintersRoot;
+}
+
 bool BuildFuncPath(const char *pszName, char (&szPath)[kPathSize])
 {
 	return Fits(std::snprintf(szPath, sizeof szPath, "%s/%s/inf/qz%sfunc",

@@ -3,6 +3,8 @@
 // small answers an administrator acts on: values of a number, --version.
 #include "admin_fixture.h"
 
+#include <sstream>
+
 namespace qztest {
 namespace {
 
@@ -136,6 +138,28 @@ TEST_F(AdminCheckTest, SmallAnswers)
 	    "qzprintconf-admin check PRINTER\n",
 	    "qzprintconf-admin access PRINTER [--group GROUP] [--prune]\n"})
 		EXPECT_NE(help.out.find(pszLine), std::string::npos) << pszLine;
+	// Each usage line has its purpose on the next line, which never names
+	// the command: the completion tells usage lines by that name.
+	std::istringstream lines(help.out);
+	std::string line, previous;
+	int nUsage = 0;
+	while (std::getline(lines, line)) {
+		const bool bUsage = line.find("qzprintconf-admin ") != std::string::npos;
+		if (bUsage) {
+			++nUsage;
+		} else {
+			EXPECT_EQ(line.compare(0, 11, std::string(11, ' ')), 0) << line;
+			EXPECT_GT(line.size(), 20u) << line;
+			EXPECT_NE(previous.find("qzprintconf-admin "), std::string::npos)
+			    << "a purpose without its usage line: " << line;
+		}
+		if (bUsage && previous.find("qzprintconf-admin ") != std::string::npos)
+			ADD_FAILURE() << "no purpose for: " << previous;
+		previous = line;
+	}
+	EXPECT_GT(nUsage, 10);
+	EXPECT_EQ(previous.find("qzprintconf-admin "), std::string::npos)
+	    << "no purpose for: " << previous;
 }
 
 } // namespace

@@ -16,9 +16,12 @@ TEST_F(AdminTest, AddInstallsTheFilesAndTheInstance)
 	const std::string instance = bin_ + "/qzprintconf_" + fresh_;
 	EXPECT_EQ(added.out, "section [Fresh] of " + (scratch_ / "rc") +
 	    " renamed to [" + fresh_ + "]\n"
+	    "created " + std::string(QZ_TEST_PRINTERS_ROOT) + "/" + fresh_ + "\n"
 	    "installed " + FreshInf() + "/qz" + fresh_ + "func\n"
 	    "installed " + FreshInf() + "/qz" + fresh_ + "rc\n"
 	    "created " + FreshRcname() + "\n"
+	    "created " + bin_ + "/../share/bash-completion/completions/"
+	    "qzprintconf_" + fresh_ + "\n"
 	    "created " + instance + "\n");
 	EXPECT_EQ(added.err, "");
 	EXPECT_EQ(ReadFile(FreshInf() + "/qz" + fresh_ + "rc"),
@@ -55,6 +58,27 @@ TEST_F(AdminTest, ListShowsEveryInstanceInOrder)
 	const RunResult listed = Admin({"list"});
 	EXPECT_EQ(listed.nStatus, 0);
 	EXPECT_EQ(listed.out, "Alpha\nZeta\n");
+}
+
+// A printer whose files stayed when its instance went (a purged package
+// installed again) is named apart from the list, with the command that
+// brings it back; standard output stays one instance a line.
+TEST_F(AdminTest, ListNamesPrintersLeftWithoutInstanceOnStandardError)
+{
+	const RunResult before = Admin({"list"});
+	EXPECT_NE(before.err.find("warning: printer " + Name() + " has its files "
+	    "but no instance; \"qzprintconf-admin add " + Name() +
+	    "\" restores it\n"), std::string::npos) << before.err;
+	EXPECT_EQ(before.out, "");
+
+	const RunResult added = Admin({"add", Name()});
+	ASSERT_EQ(added.nStatus, 0) << added.err;
+	const RunResult after = Admin({"list"});
+	EXPECT_EQ(after.nStatus, 0);
+	EXPECT_EQ(after.out, Name() + "\n");
+	EXPECT_EQ(after.err.find("printer " + Name() + " "), std::string::npos)
+	    << after.err;
+	remove(RcnamePath().c_str());
 }
 
 TEST_F(AdminTest, ShowListsPermittedChoicesAndMarksTheCurrentOne)

@@ -6,6 +6,7 @@
 // handler), the reading of a command line against it, and main().  Each
 // wrong use is refused with what was wrong and the usage line of that
 // subcommand.
+#include "admin_help.h"
 #include "admin_report.h"
 #include "defaults_folder.h"
 #include "file_paths.h"
@@ -181,12 +182,16 @@ std::string UsageLine(const Subcommand &command)
 	return line;
 }
 
-// Every usage line, for a command line without a known subcommand.
-void PrintUsage(FILE *pStream)
+// Every usage line, for a command line without a known subcommand; for
+// --help, each followed by its purpose, indented on a line of its own.
+void PrintUsage(FILE *pStream, bool bPurposes = false)
 {
 	const char *pszLead = "usage: ";
 	for (const Subcommand &command : kSubcommands) {
 		std::fprintf(pStream, "%s%s\n", pszLead, UsageLine(command).c_str());
+		const std::string purpose(PurposeOf(command.name));
+		if (bPurposes && !purpose.empty())
+			std::fprintf(pStream, "           %s\n", purpose.c_str());
 		pszLead = "       ";
 	}
 }
@@ -310,7 +315,7 @@ int main(int argc, char **argv)
 	}
 	const std::string_view name = argv[1];
 	if (name == "-h" || name == "--help" || name == "help") {
-		PrintUsage(stdout);
+		PrintUsage(stdout, true);
 		return 0;
 	}
 	if (name == "--version") {

@@ -139,7 +139,9 @@ int InstallPrinterFiles(const std::string &name, const char *pszFunc,
 		std::printf("section [%s] of %s renamed to [%s]\n",
 		    Printable(section).c_str(), Escaped(pszRc).c_str(),
 		    name.c_str());
-	std::printf("installed %s\ninstalled %s\n", Escaped(szFunc).c_str(),
+	const std::string folder(qz::FolderOf(std::string(qz::FolderOf(szFunc))));
+	std::printf("created %s\ninstalled %s\ninstalled %s\n",
+	    Escaped(folder).c_str(), Escaped(szFunc).c_str(),
 	    Escaped(szRc).c_str());
 	return 0;
 }
@@ -198,6 +200,7 @@ std::string AddCompletion(const Install &install, const std::string &name)
 	const std::string target = LinkTarget(dir, install.genericCompletion);
 	if (why.empty() && ::symlink(target.c_str(), own.c_str()) == 0) {
 		SyncFolderOrWarn(dir);
+		std::printf("created %s\n", Escaped(own).c_str());
 		return own;
 	}
 	if (why.empty() && errno == EEXIST && LinkText(own) == target)
@@ -243,6 +246,31 @@ int MakeInstance(const Install &install, const std::string &name,
 	return Fail(1, why);
 }
 
+// Printers whose folder holds both files but whose instance is gone (a
+// package purged and installed again keeps the printers root): named on
+// standard error, so that standard output stays one instance a line for
+// the scripts and the completion that read it.
+void WarnOfPrintersWithoutInstance(const std::vector<std::string> &listed)
+{
+	std::vector<std::string> folders;
+	if (ReadFolder(qz::PrintersRoot(), &folders) != 0) {
+		Warn(FileFailure("cannot read", qz::PrintersRoot()));
+		return;
+	}
+	std::sort(folders.begin(), folders.end());
+	for (const std::string &name : folders) {
+		char szFunc[qz::kPathSize], szRc[qz::kPathSize];
+		if (!qz::IsValidPrinterName(name) ||
+		    std::binary_search(listed.begin(), listed.end(), name) ||
+		    !qz::BuildFuncPath(name.c_str(), szFunc) ||
+		    !qz::BuildRcPath(name.c_str(), szRc) ||
+		    Probe(szFunc) != 1 || Probe(szRc) != 1)
+			continue;
+		Warn("printer " + name + " has its files but no instance; "
+		    "\"qzprintconf-admin add " + name + "\" restores it");
+	}
+}
+
 } // namespace
 
 int ListInstances(const Install &install)
@@ -259,6 +287,7 @@ int ListInstances(const Install &install)
 	std::sort(names.begin(), names.end());
 	for (const std::string &name : names)
 		std::printf("%s\n", Escaped(name).c_str());
+	WarnOfPrintersWithoutInstance(names);
 	return 0;
 }
 

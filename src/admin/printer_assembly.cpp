@@ -13,6 +13,7 @@
 #include "unique_fd.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -120,6 +121,7 @@ int MakeRoot(const std::string &root)
 				return FailOn(1, "cannot set the mode of", dir);
 			}
 			SyncFolderOrWarn(std::string(qz::FolderOf(dir)));
+			std::printf("created %s\n", Escaped(dir).c_str());
 		} else if (errno != EEXIST) {
 			(void)qz::Fail("mkdir");
 			return FailOn(1, "cannot create", dir);

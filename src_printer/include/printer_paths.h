@@ -16,6 +16,9 @@ constexpr int kPathSize = PATH_MAX;
 // The second name a settings file has while it is rewritten.
 inline constexpr char kBackupSuffix[] = ".old";
 
+// The folder that holds a folder per printer.
+const char *PrintersRoot();
+
 // Each returns false when the path does not fit in kPathSize.
 bool BuildFuncPath(const char *pszName, char (&szPath)[kPathSize]);
 bool BuildRcPath(const char *pszName, char (&szPath)[kPathSize]);
