@@ -4,13 +4,17 @@
 # root and rcname folder there).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+step() { echo "== $*"; }
+step "Checking the packages the demo needs: cmake make g++"
 scripts/deps.sh demo
 
 demo=$(pwd)/build-demo
 root=$demo/root
+step "Building the tool and the admin command in build-demo/ (without the tests)"
 cmake -S . -B "$demo" -DQZ_BUILD_TESTS=OFF \
 	-DQZ_PRINTERS_ROOT="$root/Printers" -DQZ_RCNAME_DIR="$root/tmp" >/dev/null
 cmake --build "$demo" -j"$(nproc)" >/dev/null
+step "Setting up the sample printer in build-demo/root/, then running the commands on it"
 rm -rf "$root" && mkdir -p "$root/tmp" "$root/bin"
 cp -r sample/Printers "$root/"
 ln -s "$demo/src/qzprintconf" "$root/bin/qzprintconf_Sample"

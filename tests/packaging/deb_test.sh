@@ -58,7 +58,8 @@ for file in ./usr/bin/qzprintconf ./usr/bin/qzprintconf-admin \
 	./usr/share/man/man1/qzprintconf.1.gz ./usr/include/qzfiletool.h \
 	./usr/share/bash-completion/completions/qzprintconf-admin \
 	./usr/share/ansible/collections/ansible_collections/qzprint/printconf/plugins/modules/printer_options.py \
-	./usr/share/doc/qzprintconf/copyright; do
+	./usr/share/doc/qzprintconf/copyright ./usr/share/doc/qzprintconf/README.md \
+	./usr/share/doc/qzprintconf/docs/users.md; do
 	grep -q " $file\$" <<<"$contents" || fail "not in the package: $file"
 done
 # The collection's tarball, built where the build had ansible-galaxy.

@@ -5,8 +5,8 @@
 # and that command; when the command fails, the job is aborted (status 2)
 # with the command's message and nothing of the job is printed.  What the
 # options are is the admin command's business (e2e_job_test.cpp).  Also:
-# the README's filter in C builds against an installed tree alone and prints
-# what "job" prints for the printer's own settings.
+# the C filter of docs/filter-authors.md builds against an installed tree
+# alone and prints what "job" prints for the printer's own settings.
 # usage: filter_test.sh <admin command built with the test roots> <build dir>
 #        <source dir>
 admin=$(realpath "$1") build=$(realpath "$2") source=$(realpath "$3")
@@ -110,21 +110,18 @@ run_filter -nalice || status=$?
 expect_eq "no -P: status" 2 "$status"
 grep -q "no printer name" "$work/err" || fail "no -P: message: $(cat "$work/err")"
 
-# The README's C filter, built against a staged installation with nothing
-# but what find_package gives it.
+# The filter authors' C filter and its CMakeLists.txt, as the page shows
+# them, built against a staged installation with nothing but what
+# find_package gives it.
 stage=$work/stage
 DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null || fail "staged install"
 mkdir "$work/cfilter"
-sed -n '/^```c$/,/^```$/{/^```/d;p}' "$source/README.md" > "$work/cfilter/options.c"
-grep -q LoadFuncFile "$work/cfilter/options.c" || fail "no C filter in the README"
-cat > "$work/cfilter/CMakeLists.txt" <<'CMAKE'
-cmake_minimum_required(VERSION 3.25)
-project(options LANGUAGES C)
-find_package(qzfiletool 1.0 REQUIRED)
-add_executable(options options.c)
-target_compile_options(options PRIVATE -Wall -Werror)
-target_link_libraries(options PRIVATE qzfiletool::qzfiletool)
-CMAKE
+page=$source/docs/filter-authors.md
+sed -n '/^```c$/,/^```$/{/^```/d;p}' "$page" > "$work/cfilter/options.c"
+grep -q LoadFuncFile "$work/cfilter/options.c" || fail "no C filter in $page"
+sed -n '/^```cmake$/,/^```$/{/^```/d;p}' "$page" > "$work/cfilter/CMakeLists.txt"
+grep -q 'find_package(qzfiletool' "$work/cfilter/CMakeLists.txt" || fail "no CMakeLists.txt in $page"
+echo 'target_compile_options(options PRIVATE -Wall -Werror)' >> "$work/cfilter/CMakeLists.txt"
 timeout 120 cmake -S "$work/cfilter" -B "$work/cfilter/build" -DCMAKE_PREFIX_PATH="$stage/usr" \
 	>/dev/null || fail "the C filter: find_package(qzfiletool)"
 timeout 120 cmake --build "$work/cfilter/build" >/dev/null || fail "the C filter does not build"
