@@ -106,19 +106,20 @@ closing_lines() {
 	esac
 }
 
-# What a failed phase shows: ctest's lines and output for each test that
-# did not pass (passes and skips left out), then the log's last lines,
-# which hold ctest's list of failures or the build's or script's error.
+# What a failed phase shows.  Of ctest's log, all but the lines of the tests
+# that passed or were skipped: the output of each that failed, then ctest's
+# closing lines and list of failures.  Of the other phases' logs, the last
+# lines, which hold the build's or the script's error.
 failure_lines() {
 	local name=$1 log=$2
 	case $name in
 	*-tests)
 		awk '/^ *[0-9]+\/[0-9]+ Test +#/ { shown = ($0 !~ /(Passed|Skipped) +[0-9.]+ sec$/) }
-			/^[0-9]+% tests passed/ { shown = 0 }
-			shown && !/^ +Start +[0-9]+: /' "$log"
-		echo "..." ;;
+			/^([0-9]+% tests passed|\(stopped after)/ { shown = 1 }
+			shown && !/^ +Start +[0-9]+: /' "$log" ;;
+	*)
+		tail -n 30 "$log" ;;
 	esac
-	tail -n 25 "$log"
 }
 
 configure_and_build() {  # <config> <cmake arguments>...
