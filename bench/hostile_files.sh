@@ -22,14 +22,26 @@ func=$root/Printers/H/inf/qzHfunc
 rc=$root/Printers/H/inf/qzHrc
 sample=sample/Printers/Sample/inf
 
+# The files are made without a pipe that its reader closes early: where
+# SIGPIPE is ignored, the writer would say "Broken pipe" for each.
 make_file() {  # <kind> <MB> <path>
-	local bytes=$(($2 * 1000000))
+	local bytes=$(($2 * 1000000)) path=$3
 	case $1 in
-	comments) yes '# a comment line of the capability file, fairly long' ;;
-	one-line) printf '[SelectionItem]\n'; yes x | tr -d '\n' ;;
-	noise) cat /dev/urandom ;;
-	lists) yes 'MediaType={Plain,Thin,Thick,Recycled,Label,Glossy,Env,BOND}' ;;
-	esac | head -c "$bytes" > "$3" || true  # the generators end on SIGPIPE
+	comments) repeated "$path" '' $'# a comment line of the capability file, fairly long\n' ;;
+	one-line) repeated "$path" $'[SelectionItem]\n' x ;;
+	noise) head -c "$bytes" /dev/urandom > "$path" ;;
+	lists) repeated "$path" '' $'MediaType={Plain,Thin,Thick,Recycled,Label,Glossy,Env,BOND}\n' ;;
+	esac
+}
+repeated() {  # <path> <first> <text>: <first>, then <text> over and over, to $bytes
+	printf '%s' "$3" > "$1.unit"
+	while [ "$(stat -c %s "$1.unit")" -lt "$bytes" ]; do
+		cat "$1.unit" "$1.unit" > "$1.twice"
+		mv "$1.twice" "$1.unit"
+	done
+	{ printf '%s' "$2"; cat "$1.unit"; } > "$1"
+	rm "$1.unit"
+	truncate -s "$bytes" "$1"
 }
 
 # "<seconds> <peak RSS KB>" of a command: the best of three wall-clock
@@ -70,4 +82,5 @@ for kind in comments one-line noise lists; do
 		fi
 	done
 done
-echo "worst ratio to wc -l on files of 50 MB and more: ${worst}x (target: 3x)"
+verdict=$(awk -v worst="$worst" 'BEGIN { if (worst > 3) print " OVER" }')
+echo "worst ratio to wc -l on files of 50 MB and more: ${worst}x (target: 3x)$verdict"

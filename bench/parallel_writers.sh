@@ -43,5 +43,5 @@ for pid in "${pids[@]}"; do wait "$pid"; done
 parallel=$(($(now) - start))
 
 awk -v n=$((writers * runs)) -v w=$writers -v s="$serial" -v p="$parallel" 'BEGIN {
-	printf "%d runs: one after another %.2f s, %d writers in parallel %.2f s, ratio %.2f (target <= 1.3)\n",
-		n, s / 1e9, w, p / 1e9, p / s }'
+	printf "%d runs: one after another %.2f s, %d writers in parallel %.2f s, ratio %.2f (target <= 1.3)%s\n",
+		n, s / 1e9, w, p / 1e9, p / s, (p / s > 1.3) ? " OVER" : "" }'

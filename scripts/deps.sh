@@ -71,7 +71,7 @@ fi
 install() {  # shows one line a package as it goes
 	apt-get install -y --no-install-recommends --no-remove \
 		-o Dpkg::Progress-Fancy=0 "$@" 2>&1 |
-		{ grep -E '^(Unpacking|Setting up|E:) ' || true; }
+		{ grep --line-buffered -E '^(Unpacking|Setting up|E:) ' || true; }
 	return "${PIPESTATUS[0]}"
 }
 

@@ -38,14 +38,15 @@ done
 # Without the tools that find those libraries cpack refuses, rather than
 # build a package with no Depends: (each tool hidden in a mount namespace of
 # its own, as if it were not installed).
+no_namespace=$(private_mounts_refused) || no_namespace=
 for tool in dpkg-shlibdeps file; do
-	if ! unshare --mount --map-root-user true 2>/dev/null; then
-		[ "${CI:-}" != true ] || fail "unshare --mount is not allowed here"
-		echo "cpack without $tool: not checked (no mount namespace allowed)"
+	if [ -n "$no_namespace" ]; then
+		[ "${CI:-}" != true ] || fail "cpack without $tool: $no_namespace"
+		echo "cpack without $tool: not checked ($no_namespace)"
 		continue
 	fi
 	status=0
-	output=$(cd "$build" && timeout 120 unshare --mount --map-root-user sh -c \
+	output=$(cd "$build" && timeout 120 "$BASH" "$private_mounts_script" sh -c \
 		'mount --bind /dev/null "$(command -v "$1")" && cpack -G DEB -B "$2"' \
 		sh "$tool" "$work/without-$tool" 2>&1) || status=$?
 	[ "$status" -ne 0 ] || fail "cpack without $tool succeeded"

@@ -105,11 +105,16 @@ echo "named files races: 300 jobs, no FIFO ever opened"
 
 # Without /proc (a chroot, an image build), the printer's own files still
 # work and a file a user names counts as absent.
-if [ "$(id -u)" -eq 0 ] && command -v unshare >/dev/null; then
+if [ "$(id -u)" -ne 0 ]; then
+	echo "named files without /proc: not checked (needs root to mount)"
+elif why=$(private_mounts_refused); then
+	[ "${CI:-}" != true ] || fail "without /proc: $why (CI must run this)"
+	echo "named files without /proc: not checked ($why)"
+else
 	printf '[%s]\nCopies=5\n' "$printer" >"$work/mine.rc"
 	chmod 644 "$work/mine.rc"
 	printf '%s' "$work/mine.rc" >"$rcname"
-	unshare --mount --propagation private sh -c '
+	private_mounts sh -c '
 		mount -t tmpfs none /proc || exit 3
 		"$1" job "$2" --user "$3" --json >"$4/noproc.json" &&
 			"$5" -copies 3 >"$4/noproc.run" 2>&1' sh \

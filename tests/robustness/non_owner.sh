@@ -114,8 +114,13 @@ readonly_dir=$work/readonly
 mkdir -p "$readonly_dir"
 cp "$source/sample/Printers/Sample/inf/qzSamplerc" "$readonly_dir/rc"
 before=$(cat "$readonly_dir/rc")
+if why=$(private_mounts_refused); then
+	[ "${CI:-}" != true ] || fail "read-only file system: $why (CI must run this)"
+	echo "read-only file system: not checked ($why)"
+	exit 0
+fi
 status=0
-unshare --mount --propagation private -- sh -c '
+private_mounts sh -c '
 	mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" &&
 	exec "$2" -rcfile "$1/rc" -md Thick' sh "$readonly_dir" \
 	"$work/bin/qzprintconf_$printer" 2>"$work/err" || status=$?

@@ -30,3 +30,15 @@ make_work() {
 	chmod 755 "$work"
 	at_exit rm -rf "$work"
 }
+
+# private_mounts <command> [<argument>...]: runs the command in a mount
+# namespace of its own (support/private_mounts.sh says how, in a chroot
+# too).  private_mounts_refused: says why none can be had here, or fails
+# when one can.
+private_mounts_script=$(dirname "${BASH_SOURCE[0]}")/private_mounts.sh
+private_mounts() { "$BASH" "$private_mounts_script" "$@"; }
+private_mounts_refused() {
+	local why
+	why=$("$BASH" "$private_mounts_script" true 2>&1) && return 1
+	echo "$why"
+}

@@ -31,10 +31,9 @@ if [ "${QZ_LPRNG_INSIDE:-}" != 1 ]; then
 	# of retries.
 	getent hosts "$(hostname)" >/dev/null ||
 		fail "the host name $(hostname) does not resolve (add it to /etc/hosts): lpd needs it"
-	mountpoint -q / || fail "/ is not a mount point: lpd's private mount namespace needs one"
 	id "$daemon_user" >/dev/null 2>&1 || fail "no user $daemon_user for lpd"
-	QZ_LPRNG_INSIDE=1 exec unshare --mount --propagation private \
-		"$BASH" "$0" "$@"
+	! why=$(private_mounts_refused) || skip "lpd's own lpd.conf needs a mount namespace: $why"
+	QZ_LPRNG_INSIDE=1 exec "$BASH" "$private_mounts_script" "$BASH" "$0" "$@"
 fi
 
 . "$source/tests/support/shared_root.sh"
