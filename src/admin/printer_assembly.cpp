@@ -20,6 +20,8 @@
 #include <vector>
 
 namespace qzadmin {
+
+using qz::Escaped;
 namespace {
 
 constexpr char kAssemblyPrefix[] = ".qzadd.";
