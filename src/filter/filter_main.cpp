@@ -63,7 +63,7 @@ int RequirePrinter(const std::string &name)
 // count: copies are the printer's Copies option, never the data repeated.
 int RefuseDataCopies(const LpdJob &job)
 {
-	const long nCopies = DataCopies(std::getenv("hfdatafiles"), job.dataFile);
+	const long nCopies = DataCopies(std::getenv("HF"), job.dataFile);
 	if (nCopies <= 1)
 		return kJobDone;
 	return Say(kJobAbort, "the job asks for " + std::to_string(nCopies) +
@@ -73,9 +73,9 @@ int RefuseDataCopies(const LpdJob &job)
 
 int RunJob(const LpdJob &job)
 {
-	int nStatus = RequirePrinter(job.printer);
+	int nStatus = RefuseDataCopies(job);
 	if (nStatus == kJobDone)
-		nStatus = RefuseDataCopies(job);
+		nStatus = RequirePrinter(job.printer);
 	if (nStatus != kJobDone)
 		return nStatus;
 	qz::Job resolved;

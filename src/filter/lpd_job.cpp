@@ -44,16 +44,16 @@ LpdJob ReadArguments(int argc, char **argv)
 
 namespace {
 
-// The value of "name=" in one entry of the list, whose fields end at \2;
-// empty when absent.
-std::string_view Field(std::string_view entry, std::string_view name)
+// The value of the field "name=" in text whose fields end at cEnd; empty
+// when absent.
+std::string_view Field(std::string_view text, char cEnd, std::string_view name)
 {
 	std::size_t nAt = 0;
-	while (nAt < entry.size()) {
-		std::size_t nEnd = entry.find('\2', nAt);
+	while (nAt < text.size()) {
+		std::size_t nEnd = text.find(cEnd, nAt);
 		if (nEnd == std::string_view::npos)
-			nEnd = entry.size();
-		const std::string_view field = entry.substr(nAt, nEnd - nAt);
+			nEnd = text.size();
+		const std::string_view field = text.substr(nAt, nEnd - nAt);
 		if (field.size() > name.size() && field.substr(0, name.size()) ==
 		    name && field[name.size()] == '=')
 			return field.substr(name.size() + 1);
@@ -64,20 +64,20 @@ std::string_view Field(std::string_view entry, std::string_view name)
 
 } // namespace
 
-long DataCopies(const char *pszHoldFiles, const std::string &dataFile)
+long DataCopies(const char *pszHold, const std::string &dataFile)
 {
-	if (pszHoldFiles == nullptr || dataFile.empty())
+	if (pszHold == nullptr || dataFile.empty())
 		return 1;
 	// Entries end at \1: "copies=0x3\2dftransfername=dfA12host\2...".
 	// lpr lists a copied file once per copy; other clients once, with a
 	// count.
 	long nCopies = 0;
-	std::string_view rest = pszHoldFiles;
+	std::string_view rest = Field(pszHold, '\n', "hfdatafiles");
 	while (!rest.empty()) {
 		const std::size_t nEnd = rest.find('\1');
 		const std::string_view entry = rest.substr(0, nEnd);
-		if (Field(entry, "dftransfername") == dataFile) {
-			const std::string count(Field(entry, "copies"));
+		if (Field(entry, '\2', "dftransfername") == dataFile) {
+			const std::string count(Field(entry, '\2', "copies"));
 			const long nCount = std::strtol(count.c_str(), nullptr, 0);
 			nCopies += nCount > 1 ? nCount : 1;
 		}

@@ -130,9 +130,10 @@ for entry in "${aborted[@]}"; do
 done
 
 # lpd runs the filter once per copy of the data file and says so only in
-# the job's environment (LPRng's hfdatafiles: entries end at \1, fields at
-# \2).  lpr lists a copied file once per copy, another client once with a
-# count; one copy, or other files copied, print.
+# the job's hold file, in the environment (LPRng's HF, its line
+# hfdatafiles: entries end at \1, fields at \2).  lpr lists a copied file
+# once per copy, another client once with a count; one copy, or other
+# files copied, print.
 entry() { printf 'copies=0x%s\002dftransfername=%s\002format=f\002N=(stdin)\001' "$1" "$2"; }
 copies=(
 	"lpr -#3|$(entry 1 dfA001host)$(entry 1 dfA001host)$(entry 1 dfA001host)|3"
@@ -143,7 +144,7 @@ copies=(
 for entry in "${copies[@]}"; do
 	IFS='|' read -r name list count <<< "$entry"
 	status=0
-	env -i hfdatafiles="$list" "$timeout" 20 "$filter" -P"$printer" -edfA001host \
+	env -i HF="A=root@host+1"$'\n'"hfdatafiles=$list"$'\n'"size=5" "$timeout" 20 "$filter" -P"$printer" -edfA001host \
 		< "$work/data" > "$work/out" 2> "$work/err" || status=$?
 	if [ -z "$count" ]; then
 		expect_eq "$name: status" 0 "$status"
