@@ -153,7 +153,7 @@ ratio() {
 		r = filter / base
 		printf "%s: %s %.3f %s, filter %.3f %s: %.2f times (target: at most %s)%s\n",
 			what, name, base * scale, unit, filter * scale, unit, r, target,
-			r > target ? " OVER" : "" }'
+			(r > target ? " OVER" : "") }'
 }
 ratio "$size MB job, median of ${#cat_runs[@]}" cat "$(median "${cat_runs[@]}")" \
 	"$(median "${filter_runs[@]}")" 1.1 1 s
