@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # What a print job costs the queue:
-#   - the user-space instructions of one "qzprintconf-admin job" run, as the
-#     example filter makes it (valgrind --tool=callgrind; repeatable, unlike
+#   - the user-space instructions of one "qzprintconf-admin job" run and of
+#     one filter run (valgrind --tool=callgrind; repeatable, unlike
 #     timings), for the common cases; target: at most 400,000 each, and the
 #     script ends with status 1, after its report, when a row goes over;
-#   - the wall time of a 100 MB job through the example filter against the
-#     same data through `cat` alone, measured side by side in this one run,
-#     the best of several runs of each; target: at most 1.2 times.  Both
-#     write to a character device (/dev/null), as lpd's filter writes to a
-#     printer's device: a regular file would let cat hand the copy to the
-#     kernel whole, which a device never does.  An empty job shows the cost
-#     that does not grow with the job: starting the shell, "job" and cat.
+#   - the wall time of the filter, measured side by side with its yardstick
+#     in this one run, the median of several runs of each: a 100 MB job
+#     against the same data through `cat` alone (target: at most 1.1
+#     times), an empty job against /bin/true (at most 1.5 times: what does
+#     not grow with the job, mostly starting a process).  Both write to a
+#     character device (/dev/null), as lpd's filter writes to a printer's
+#     device.  The machine may be shared, so a ratio over its target is
+#     reported with the word OVER on its line, not failed.
 # Usage: bench/job.sh [build dir] [job size in MB]   (default: build-bench 100)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,7 +28,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQZ_BUILD_TESTS=OFF \
 	-DQZ_DEFAULTS_DIR="$root/defaults" -DQZ_LPD_CONF="$root/lpd.conf" >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 admin=$build/src/qzprintconf-admin
-filter=$(pwd)/examples/qz-lprng-filter
+filter=$build/src/qz-lprng-filter
 
 rm -rf "$root" && mkdir -p "$root/tmp" "$root/Printers/J/inf"
 chmod 755 "$root" "$root/tmp" "$root/Printers" "$root/Printers/J" "$root/Printers/J/inf"
@@ -44,13 +45,23 @@ own_defaults=$root/defaults/J.$(id -u)
 printf '[J]\nMediaType=Glossy\nCopies=4\n' > "$root/own-defaults"
 chmod 644 "$root/own-defaults"
 
-count() {  # prints the instruction count of one "job" run
+# count <program> <arguments...>: the instruction count of one run, with
+# an empty job on its standard input.
+count() {
 	valgrind --tool=callgrind --callgrind-out-file=/dev/null \
-		"$admin" job J "$@" 2>&1 >/dev/null |
+		"$@" 2>&1 >/dev/null < /dev/null |
 		sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
 
-row() {  # <label> <rcname content, or - for none> <job arguments...>
+# row <label> <rcname content, or - for none> <job arguments...>: one
+# "job" run; as filter_row, one filter run with lpd's arguments.
+row() {
+	counted "$1" "$2" "$admin" job J "${@:3}"
+}
+filter_row() {
+	counted "$1" "$2" "$filter" "${@:3}"
+}
+counted() {  # <label> <rcname content, or - for none> <program and arguments...>
 	local label=$1 named=$2
 	shift 2
 	rm -f "$root/tmp/lprng_J_rcname"
@@ -96,40 +107,58 @@ rm -f "$root/lpd.conf"
 defaults_row "own defaults, no lpd.conf: filter user daemon" - --user "$me"
 defaults_row "own defaults, own file, -Z options, filter user daemon" "$root/mine.rc" \
 	--user "$me" --options PageSize=A5,duplex=DuplexTumble
+# The filter as lpd starts it, LPRng's own flags around ours.
+lpd_flags=(-Aj@host+1 -CA -Hhost -Jjob -Qj -aacct -b5 -d"$root" -edfA001host -hhost
+	-j1 -l66 -w80 -x0 -y0)
+filter_row "filter: own defaults, own file, -Z options, filter user daemon" \
+	"$root/mine.rc" "${lpd_flags[@]}" -PJ -n"$me" -ZPageSize=A5,duplex=DuplexTumble
 rm -f "$own_defaults"
+filter_row "filter: the printer's own file, -Z options" "$root/Printers/J/inf/qzJrc" \
+	"${lpd_flags[@]}" -PJ -n"$me" -ZMediaType=Thick,copies=2
+filter_row "filter: no rcname file, no user" - "${lpd_flags[@]}" -PJ
 echo "shared libraries: $(ldd "$admin" | awk '{print $1}' | tr '\n' ' ')"
+echo "filter's shared libraries: $(ldd "$filter" | awk '{print $1}' | tr '\n' ' ')"
 
-# A job of $size MB through the filter and through cat, side by side.
+# A job of $size MB through the filter and through cat, and an empty one
+# through the filter and /bin/true, side by side.
 head -c "$((size * 1000000))" /dev/urandom > "$root/data"
-best() {  # <variable> <seconds>: keeps the smaller
-	if awk -v now="$2" -v kept="${!1}" 'BEGIN { exit !(kept == "" || now < kept) }'; then
-		printf -v "$1" '%s' "$2"
-	fi
-}
-timed() {  # <data file> <command...>: its wall time
+: > "$root/empty"
+timed() {  # <data file> <command...>: its wall time in seconds
 	local data=$1 start end
 	shift
 	start=$EPOCHREALTIME
 	"$@" < "$data" > /dev/null
 	end=$EPOCHREALTIME
-	awk -v start="$start" -v end="$end" 'BEGIN { printf "%.6f", end - start }'
+	awk -v start="$start" -v end="$end" 'BEGIN { printf "%.6f\n", end - start }'
+}
+median() {  # <seconds>...
+	printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END {
+		printf "%.6f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 run_filter() {
-	sh "$filter" --admin "$admin" -PJ -n"$me" -ZMediaType=Thick,copies=2 2>/dev/null
+	"$filter" "${lpd_flags[@]}" -PJ -n"$me" -ZMediaType=Thick,copies=2 2>/dev/null
 }
-: > "$root/empty"
-cat_best='' filter_best='' cat_empty='' filter_empty=''
-for _ in 1 2 3 4 5 6 7; do
-	best cat_best "$(timed "$root/data" cat)"
-	best filter_best "$(timed "$root/data" run_filter)"
-	best cat_empty "$(timed "$root/empty" cat)"
-	best filter_empty "$(timed "$root/empty" run_filter)"
+cat_runs=() filter_runs=() true_runs=() empty_runs=()
+for _ in $(seq 9); do
+	cat_runs+=("$(timed "$root/data" cat)")
+	filter_runs+=("$(timed "$root/data" run_filter)")
+	true_runs+=("$(timed "$root/empty" /bin/true)")
+	empty_runs+=("$(timed "$root/empty" run_filter)")
 done
-awk -v cat="$cat_empty" -v filter="$filter_empty" 'BEGIN {
-	printf "an empty job: cat %.1f ms, filter %.1f ms\n", cat * 1000, filter * 1000 }'
-awk -v size="$size" -v cat="$cat_best" -v filter="$filter_best" 'BEGIN {
-	printf "%s MB job: cat %.3f s, filter %.3f s: %.2f times (target: at most 1.2)\n",
-		size, cat, filter, filter / cat }'
+# ratio <what> <yardstick's name> <yardstick's median> <filter's median>
+# <target> <unit scale> <unit>
+ratio() {
+	awk -v what="$1" -v name="$2" -v base="$3" -v filter="$4" -v target="$5" \
+		-v scale="$6" -v unit="$7" 'BEGIN {
+		r = filter / base
+		printf "%s: %s %.3f %s, filter %.3f %s: %.2f times (target: at most %s)%s\n",
+			what, name, base * scale, unit, filter * scale, unit, r, target,
+			(r > target ? " OVER" : "") }'
+}
+ratio "$size MB job, median of ${#cat_runs[@]}" cat "$(median "${cat_runs[@]}")" \
+	"$(median "${filter_runs[@]}")" 1.1 1 s
+ratio "empty job, median of ${#true_runs[@]}" /bin/true "$(median "${true_runs[@]}")" \
+	"$(median "${empty_runs[@]}")" 1.5 1000 ms
 if [ ${#over[@]} -gt 0 ]; then
 	printf 'over 400,000 instructions: %s\n' "${over[@]}" >&2
 	exit 1

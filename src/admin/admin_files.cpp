@@ -13,6 +13,8 @@
 
 namespace qzadmin {
 
+using qz::Escaped;
+
 int ReadInputFile(const std::string &path, std::string *pText)
 {
 	const qz::UniqueFd fd = qz::OpenUserFile(path.c_str(), O_RDONLY);

@@ -9,10 +9,10 @@
 #include "admin_help.h"
 #include "admin_report.h"
 #include "defaults_folder.h"
-#include "file_paths.h"
 #include "install.h"
 #include "instances.h"
 #include "job.h"
+#include "job_run.h"
 #include "printer_access.h"
 #include "printer_check.h"
 #include "printer_name.h"
@@ -27,10 +27,11 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <vector>
 
 namespace qzadmin {
+
+using qz::Quoted;
 namespace {
 
 // The flags a subcommand may take.
@@ -271,20 +272,18 @@ int Read(const Subcommand &command, int nWords, char **ppszWords,
 // Returns 0 when it does, or a status, said.
 int RequirePrinter(const std::string &name)
 {
-	char szFunc[qz::kPathSize];
-	if (!qz::BuildFuncPath(name.c_str(), szFunc))
-		return Fail(1, "path too long for printer " + name);
-	const std::string inf(qz::FolderOf(szFunc));
-	struct stat info;
-	const int nFound = ::stat(inf.c_str(), &info);
-	if (nFound == 0 && S_ISDIR(info.st_mode))
+	std::string inf;
+	switch (qz::FindPrinterFolder(name, &inf)) {
+	case 0:
 		return 0;
-	if (nFound != 0 && errno != ENOENT && errno != ENOTDIR) {
-		(void)qz::Fail("stat");
+	case ENAMETOOLONG:
+		return Fail(1, "path too long for printer " + name);
+	case ENOENT:
+		return Fail(1, "no such printer: " + name +
+		    " (see qzprintconf-admin list)");
+	default:
 		return FailOn(1, "cannot look for", inf);
 	}
-	return Fail(1, "no such printer: " + name +
-	    " (see qzprintconf-admin list)");
 }
 
 int Run(const Subcommand &command, int nWords, char **ppszWords)

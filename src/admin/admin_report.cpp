@@ -8,6 +8,8 @@
 
 namespace qzadmin {
 
+using qz::Escaped;
+
 int Fail(int nStatus, const std::string &message)
 {
 	std::fprintf(stderr, "qzprintconf-admin: %s\n", message.c_str());

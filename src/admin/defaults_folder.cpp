@@ -23,6 +23,12 @@
 #include <unistd.h>
 
 namespace qzadmin {
+
+using qz::DefaultsText;
+using qz::Escaped;
+using qz::JobSource;
+using qz::Printable;
+using qz::UserName;
 namespace {
 
 bool IsDigits(std::string_view text)

@@ -26,6 +26,9 @@
 #include <vector>
 
 namespace qzadmin {
+
+using qz::Escaped;
+using qz::Printable;
 namespace {
 
 bool Exists(const std::string &path)

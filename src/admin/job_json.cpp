@@ -5,6 +5,18 @@
 #include "setting_rows.h"
 
 namespace qzadmin {
+
+using qz::DefaultsCode;
+using qz::DefaultsText;
+using qz::From;
+using qz::FromName;
+using qz::Job;
+using qz::JobSource;
+using qz::JsonString;
+using qz::LayerFile;
+using qz::LeftOut;
+using qz::Printable;
+using qz::Printed;
 namespace {
 
 std::string JsonValue(int nRow, const std::string &value)
@@ -110,13 +122,6 @@ std::string JsonDefaultsKeys(const qz::OwnDefaults &defaults)
 		    (qz::IsNumberRow(nRow, &g_RcInfo) ? value : JsonString(value));
 	}
 	return json + "}";
-}
-
-std::string LeftOutText(const Job &job, const LeftOut &out)
-{
-	return "left out of " + (out.from == From::kJob ?
-	    std::string("the job's options") : Escaped(LayerFile(job, out.from))) +
-	    ": " + out.why;
 }
 
 } // namespace qzadmin

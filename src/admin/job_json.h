@@ -9,6 +9,9 @@
 
 namespace qzadmin {
 
+using qz::Job;
+using qz::JobSource;
+
 // {"file", "state", "why"} of the user's own defaults; null for a job
 // without a known user.
 std::string JsonDefaults(const JobSource &source);
@@ -28,9 +31,6 @@ std::string DefaultsKeysText(const qz::OwnDefaults &defaults);
 
 // {"MediaType": "Thick", "Copies": 2}.
 std::string JsonDefaultsKeys(const qz::OwnDefaults &defaults);
-
-// "left out of <file or the job's options>: <why>".
-std::string LeftOutText(const Job &job, const LeftOut &out);
 
 } // namespace qzadmin
 

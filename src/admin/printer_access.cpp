@@ -26,6 +26,9 @@
 #include <unistd.h>
 
 namespace qzadmin {
+
+using qz::Escaped;
+using qz::Quoted;
 namespace {
 
 constexpr uid_t kRoot = 0;

@@ -21,6 +21,8 @@
 #include <vector>
 
 namespace qzadmin {
+
+using qz::Escaped;
 namespace {
 
 constexpr char kAssemblyPrefix[] = ".qzadd.";

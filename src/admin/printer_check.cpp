@@ -13,6 +13,9 @@
 #include <cstdio>
 
 namespace qzadmin {
+
+using qz::Printable;
+using qz::Quoted;
 namespace {
 
 constexpr const char *kProblems[] = {

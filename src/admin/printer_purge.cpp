@@ -18,6 +18,8 @@
 #include <vector>
 
 namespace qzadmin {
+
+using qz::Escaped;
 namespace {
 
 // Removes a file, saying so.  Returns 0 (also when it was not there), or 1,

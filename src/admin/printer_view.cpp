@@ -21,6 +21,18 @@
 #include <vector>
 
 namespace qzadmin {
+
+using qz::ChooseForNamedOwner;
+using qz::DefaultsCode;
+using qz::DefaultsText;
+using qz::Escaped;
+using qz::JobSource;
+using qz::JsonString;
+using qz::Printable;
+using qz::ReasonCode;
+using qz::ReasonText;
+using qz::UnknownReaderText;
+using qz::UserName;
 namespace {
 
 // The printer's files and what its queue reads.

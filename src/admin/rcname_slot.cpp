@@ -21,6 +21,10 @@
 #include <unistd.h>
 
 namespace qzadmin {
+
+using qz::Escaped;
+using qz::Printable;
+using qz::UserName;
 namespace {
 
 constexpr mode_t kSlotMode = 0777;

@@ -18,6 +18,11 @@
 #include <vector>
 
 namespace qzadmin {
+
+using qz::Escaped;
+using qz::JsonString;
+using qz::Printable;
+using qz::Quoted;
 namespace {
 
 struct Change {

@@ -24,6 +24,20 @@
 #include <unistd.h>
 
 namespace qzadmin {
+
+using qz::DefaultsCode;
+using qz::DefaultsText;
+using qz::Escaped;
+using qz::FromName;
+using qz::Job;
+using qz::JobSource;
+using qz::JsonString;
+using qz::LeftOut;
+using qz::LeftOutText;
+using qz::Printable;
+using qz::Printed;
+using qz::Quoted;
+using qz::ResolveJob;
 namespace {
 
 // Whose defaults: the user running, or for root the one named.

@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
-# The example filter on its own, as lpd runs it: LPRng's options in, the
-# job's option lines and then the job data, byte for byte, out.  It hands
-# -P, -n and -Z to "qzprintconf-admin job" and needs nothing but sh, cat
-# and that command; when the command fails, the job is aborted (status 2)
-# with the command's message and nothing of the job is printed.  What the
+# The LPRng filter program on its own, as lpd runs it: LPRng's options in,
+# the job's option lines (what "qzprintconf-admin job" prints for the
+# job) and then the job data, byte for byte, out; from a file or a pipe
+# to a file, a pipe or a device, an empty job too.  It runs with an empty
+# environment: no shell, no other program.  Text a user controls stays
+# data.  When the options cannot be had, the job is aborted (status 2)
+# with the reason and nothing of it is printed; when the data cannot be
+# written, lpd is told to try again (status 1); a job that asks lpd for
+# copies of its data is aborted, pointing at -Z copies=N.  What the
 # options are is the admin command's business (e2e_job_test.cpp).  Also:
 # the C filter of docs/filter-authors.md builds against an installed tree
 # alone and prints what "job" prints for the printer's own settings.
-# usage: filter_test.sh <admin command built with the test roots> <build dir>
-#        <source dir>
-admin=$(realpath "$1") build=$(realpath "$2") source=$(realpath "$3")
+# usage: filter_test.sh <filter> <admin command, both built with the test
+#        roots> <build dir> <source dir>
+filter=$(realpath "$1") admin=$(realpath "$2") build=$(realpath "$3") source=$(realpath "$4")
 . "$source/tests/support/lib.sh"
 make_work
 
-filter=$source/examples/qz-lprng-filter
 printer=Flt$$
 inf=$QZ_TEST_ROOT/Printers/$printer/inf
 rcname=$QZ_TEST_ROOT/tmp/lprng_${printer}_rcname
@@ -23,24 +26,20 @@ cp "$source/sample/Printers/Sample/inf/qzSamplefunc" "$inf/qz${printer}func"
 sed "s/^\[Sample\]$/[$printer]/" "$source/sample/Printers/Sample/inf/qzSamplerc" \
 	> "$inf/qz${printer}rc"
 
-# Only what the filter may rely on: sh, cat and the admin command.
-mkdir "$work/bin"
-ln -s "$(command -v sh)" "$work/bin/sh"
-ln -s "$(command -v cat)" "$work/bin/cat"
-ln -s "$admin" "$work/bin/qzprintconf-admin"
-
 # Job data no filter may touch: binary bytes, NULs, option-like and
 # shell-like lines, no final line feed.
 head -c 200000 /dev/urandom > "$work/data"
 printf '\n-Zmd=Thick\n$(touch %s/ran)\n`touch %s/ran`\000\033E' "$work" "$work" \
 	>> "$work/data"
+timeout=$(command -v timeout)
 
 # run_filter <filter arguments...>: the job through the filter, as lpd
-# starts it; its output in $work/out, its messages in $work/err.
+# starts it but with nothing in its environment; its output in $work/out,
+# its messages in $work/err.  $data: the job's data (default $work/data).
 run_filter() {
 	local status=0
-	env -i PATH="$work/bin" "$(command -v timeout)" 20 "$work/bin/sh" "$filter" "$@" \
-		< "$work/data" > "$work/out" 2> "$work/err" || status=$?
+	env -i "$timeout" 20 "$filter" "$@" < "${data:-$work/data}" > "$work/out" \
+		2> "$work/err" || status=$?
 	[ "$status" -ne 124 ] || fail "the filter hung: $*"
 	return "$status"
 }
@@ -52,7 +51,7 @@ expect_job() {
 	shift
 	"$admin" job "$printer" "$@" > "$work/expected" 2>/dev/null ||
 		fail "$what: admin job $*"
-	cat "$work/data" >> "$work/expected"
+	cat "${data:-$work/data}" >> "$work/expected"
 	cmp -s "$work/expected" "$work/out" ||
 		fail "$what: output differs: $(cmp "$work/expected" "$work/out" 2>&1)"
 }
@@ -68,7 +67,7 @@ cases=(
 	"user and options|-P$printer -nalice -ZMediaType=Thick,copies=2|--user alice --options MediaType=Thick,copies=2|"
 	"two -Z joined|-P$printer -Zmd=Thin -Zcopies=3|--options md=Thin,copies=3|"
 	"a refused option|-P$printer -Zmd=Thicker,pt=Letter|--options md=Thicker,pt=Letter|qzprintconf-admin: job: left out of the job's options: MediaType: 'Thicker' is not permitted; permitted: Plain Thin Thick Recycled Env Label Glossy"
-	"--admin first|--admin $admin -P$printer -Zmd=Label|--options md=Label|"
+	"--admin of an older entry|--admin /nonexistent/qzprintconf-admin -P$printer -Zmd=Label|--options md=Label|"
 )
 for entry in "${cases[@]}"; do
 	IFS='|' read -r name filter_args job_args log <<< "$entry"
@@ -80,8 +79,28 @@ for entry in "${cases[@]}"; do
 	expect_eq "$name: log" "$log" "$(cat "$work/err")"
 done
 
-# Text a user controls reaches the admin command as data, never as code:
-# a user name and options full of shell, and an rcname file holding
+# Every way the data may come and go: the kernel's copies and the buffer
+# each carry it whole.  <name>|<command whose output is the job's>
+: > "$work/empty"
+ways=(
+	"file to pipe|env -i $filter -P$printer < $work/data | cat"
+	"pipe to file|cat $work/data | env -i $filter -P$printer > $work/via-file && cat $work/via-file"
+	"pipe to pipe|cat $work/data | env -i $filter -P$printer | cat"
+	"file to a device|env -i $filter -P$printer < $work/data > /dev/stdout | cat"
+	"empty file to file|env -i $filter -P$printer < $work/empty > $work/via-file && cat $work/via-file"
+	"empty pipe to pipe|cat $work/empty | env -i $filter -P$printer | cat"
+)
+for entry in "${ways[@]}"; do
+	name=${entry%%|*}
+	input=$work/data
+	case $name in empty*) input=$work/empty ;; esac
+	"$timeout" 20 bash -c "${entry#*|}" > "$work/out" 2> "$work/err" ||
+		fail "$name: status $? ($(cat "$work/err"))"
+	data=$input expect_job "$name"
+done
+
+# Text a user controls reaches the job's resolution as data, never as
+# code: a user name and options full of shell, and an rcname file holding
 # interpreter options.
 hostile=(-P"$printer" "-n\$(touch $work/ran)" "-Zmd=Thin,\`touch $work/ran\`;x=\$(id)")
 run_filter "${hostile[@]}" || fail "hostile text: status $?"
@@ -92,23 +111,64 @@ run_filter -P"$printer" -nroot || fail "-M rcname text: status $?"
 expect_job "-M rcname text" --user root
 [ ! -e "$work/ran" ] || fail "text from a job or the rcname file ran as code"
 
-# When "job" fails, the job is aborted, with its message in the log.
-status=0
-run_filter -PNo$$Printer || status=$?
-expect_eq "no such printer: status" 2 "$status"
-expect_eq "no such printer: output" "" "$(cat "$work/out")"
-grep -q "No$$Printer" "$work/err" || fail "no such printer: message: $(cat "$work/err")"
-mv "$inf/qz${printer}func" "$work/func"
-status=0
-run_filter -P"$printer" || status=$?
-expect_eq "no capability file: status" 2 "$status"
-expect_eq "no capability file: output" "" "$(cat "$work/out")"
-grep -q "qz${printer}func" "$work/err" || fail "no capability file: message: $(cat "$work/err")"
-mv "$work/func" "$inf/qz${printer}func"
-status=0
-run_filter -nalice || status=$?
-expect_eq "no -P: status" 2 "$status"
-grep -q "no printer name" "$work/err" || fail "no -P: message: $(cat "$work/err")"
+# When the options cannot be had, the job is aborted (2), nothing of it
+# printed, the reason in the log.  <name>|<setup>|<arguments>|<in the log>
+aborted=(
+	"no such printer|:|-PNo$$Printer|no such printer: No$$Printer"
+	"no capability file|mv $inf/qz${printer}func $work/func|-P$printer|qz${printer}func"
+	"no -P|mv $work/func $inf/qz${printer}func|-nalice|no printer name (-P)"
+	"an invalid printer name|:|-P../$printer|invalid printer name"
+)
+for entry in "${aborted[@]}"; do
+	IFS='|' read -r name setup arguments message <<< "$entry"
+	eval "$setup"
+	status=0
+	run_filter "$arguments" || status=$?
+	expect_eq "$name: status" 2 "$status"
+	expect_eq "$name: output" "" "$(cat "$work/out")"
+	grep -qF -- "$message" "$work/err" || fail "$name: message: $(cat "$work/err")"
+done
+
+# lpd runs the filter once per copy of the data file and says so only in
+# the job's hold file, in the environment (LPRng's HF, its line
+# hfdatafiles: entries end at \1, fields at \2).  lpr lists a copied file
+# once per copy, another client once with a count; one copy, or other
+# files copied, print.
+entry() { printf 'copies=0x%s\002dftransfername=%s\002format=f\002N=(stdin)\001' "$1" "$2"; }
+copies=(
+	"lpr -#3|$(entry 1 dfA001host)$(entry 1 dfA001host)$(entry 1 dfA001host)|3"
+	"a count from another client|$(entry 2 dfA001host)|2"
+	"one copy|$(entry 1 dfA001host)|"
+	"another file copied|$(entry 1 dfA001host)$(entry 4 dfB001host)|"
+)
+for entry in "${copies[@]}"; do
+	IFS='|' read -r name list count <<< "$entry"
+	status=0
+	env -i HF="A=root@host+1"$'\n'"hfdatafiles=$list"$'\n'"size=5" "$timeout" 20 "$filter" -P"$printer" -edfA001host \
+		< "$work/data" > "$work/out" 2> "$work/err" || status=$?
+	if [ -z "$count" ]; then
+		expect_eq "$name: status" 0 "$status"
+		expect_job "$name"
+		continue
+	fi
+	expect_eq "$name: status" 2 "$status"
+	expect_eq "$name: output" "" "$(cat "$work/out")"
+	grep -qF "lpr -Z copies=$count" "$work/err" || fail "$name: message: $(cat "$work/err")"
+done
+
+# A printer that does not take the data (a full device, a reader gone):
+# lpd tries the job again later (1), it is not aborted.  More data than
+# any pipe holds, so the write meets the closed end.
+head -c 8M /dev/zero > "$work/big"
+for way in "to a full device|> /dev/full" "to a closed pipe|| head -c 10 > /dev/null"; do
+	name=${way%%|*}
+	"$timeout" 20 bash -c "{ env -i $filter -P$printer < $work/big 2> $work/err; \
+		echo \$? > $work/status; } ${way#*|}" ||
+		fail "$name: the pipeline failed"
+	expect_eq "$name: status" 1 "$(cat "$work/status")"
+	grep -q "^qz-lprng-filter: cannot write the" "$work/err" ||
+		fail "$name: message: $(cat "$work/err")"
+done
 
 # The filter authors' C filter and its CMakeLists.txt, as the page shows
 # them, built against a staged installation with nothing but what
@@ -134,4 +194,4 @@ grep -qx 'PageSize=A4' <<< "$expected" || fail "admin job: $expected"
 output=$(timeout 20 "$work/cfilter/build/options" "$inf/qz${printer}func" "$inf/qz${printer}rc") ||
 	fail "the C filter failed"
 expect_eq "the C filter" "$expected" "$output"
-echo "filter: job options and data pass through; hostile text stays data; failures abort the job; the C filter builds installed"
+echo "filter: job options and data pass through every way; hostile text stays data; failures abort the job; write failures are retried; the C filter builds installed"

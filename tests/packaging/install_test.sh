@@ -14,12 +14,13 @@ for file in bin/qzprintconf bin/qzprintconf-admin include/qzfiletool.h \
 	share/man/man1/qzprintconf.1.gz share/man/man1/qzprintconf-admin.1.gz \
 	share/bash-completion/completions/qzprintconf \
 	share/doc/qzprintconf/copyright share/doc/qzprintconf/changelog.gz \
-	share/doc/qzprintconf/examples/qz-lprng-filter \
+	libexec/qzprintconf/qz-lprng-filter \
 	share/doc/qzprintconf/examples/sample/Printers/Sample/inf/qzSamplefunc \
 	"$libdir/qzfiletoolConfig.cmake"; do
 	[ -e "$stage/usr/$file" ] || fail "not installed: $file"
 done
 [ -x "$stage/usr/bin/qzprintconf" ] || fail "tool not executable"
+[ -x "$stage/usr/libexec/qzprintconf/qz-lprng-filter" ] || fail "filter not executable"
 find "$stage" -name libqzfiletool.a | grep -q . || fail "no static library"
 
 # The installed tool knows it serves no printer under its generic name.

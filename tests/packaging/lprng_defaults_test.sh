@@ -12,8 +12,9 @@
 #   - refused runs (a value the printer does not permit, status 11) leave
 #     everyone's defaults as they were.
 # The queue, lpd and its private mount namespace: support/lprng_queue.sh.
-# usage: lprng_defaults_test.sh <tool> <admin> <source dir>   (tools built with shared roots)
-tool=$(realpath "$1") admin=$(realpath "$2") source=$(realpath "$3")
+# usage: lprng_defaults_test.sh <tool> <admin> <filter> <source dir>   (programs built with
+#        shared roots)
+tool=$(realpath "$1") admin=$(realpath "$2") filter=$(realpath "$3") source=$(realpath "$4")
 . "$source/tests/support/lib.sh"
 . "$source/tests/support/lprng_queue.sh"
 [ ${#users[@]} -ge 3 ] || fail "needs three users besides root and $daemon_user"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Prints through a real LPRng queue whose filter is the shipped example,
-# with jobs submitted by two users who are not root:
+# Prints through a real LPRng queue whose filter is the shipped filter
+# program, with jobs submitted by two users who are not root:
 #   - root's options reach every job;
 #   - after user A points the rcname file at A's own settings file, A's jobs
 #     print A's values and B's jobs the printer's;
@@ -9,8 +9,9 @@
 #   - whatever the rcname file holds or names, no job hangs and every other
 #     job prints the printer's values.
 # The queue, lpd and its private mount namespace: support/lprng_queue.sh.
-# usage: lprng_test.sh <tool> <admin> <source dir>   (tools built with shared roots)
-tool=$(realpath "$1") admin=$(realpath "$2") source=$(realpath "$3")
+# usage: lprng_test.sh <tool> <admin> <filter> <source dir>   (programs built with
+#        shared roots)
+tool=$(realpath "$1") admin=$(realpath "$2") filter=$(realpath "$3") source=$(realpath "$4")
 . "$source/tests/support/lib.sh"
 . "$source/tests/support/lprng_queue.sh"
 [ ${#users[@]} -ge 2 ] || fail "needs two users besides root and $daemon_user"
@@ -86,4 +87,43 @@ for entry in "${hostile[@]}"; do
 		"--user $user_a" "${root_values[@]}"
 done
 [ ! -e "$work/ran" ] || fail "text in the rcname file ran as code"
-echo "LPRng queue: each user's choice reaches only their jobs; -Z options for one job; ${#hostile[@]} hostile rcname files"
+# Copies: the entry's :mc=1 makes lpr refuse -#N before anything is
+# queued; a client that ignores it (here: lpr reading a raised limit)
+# gets its job aborted, nothing printed, and the way to ask in the log.
+if refused=$(echo "copies" | timeout 5 lpr -P"$printer" -'#2' 2>&1); then
+	fail "lpr -#2 was taken"
+fi
+grep -q "Maximum of 1 copies allowed" <<< "$refused" || fail "lpr -#2: $refused"
+sed -i 's/:mc=1:/:mc=3:/' "$work/printcap"
+: > "$work/out/job"
+submit_job "$user_b" "two data copies" -'#2'
+sed -i 's/:mc=3:/:mc=1:/' "$work/printcap"
+for _ in $(seq 60); do
+	queue_log | grep -q "ask for copies with lpr -Z copies=2" && break
+	sleep 0.5
+done
+queue_log | grep -q "ask for copies with lpr -Z copies=2" ||
+	fail "a job with data copies was not refused: $(queue_log)"
+expect_job "the job after it" "$(print_job "$user_b" "the job after it")" \
+	"--user $user_b" "${root_values[@]}"
+! grep -q "two data copies" "$work/out/job" || fail "the data copies were printed"
+
+# A printer that does not take the data (here a full device where the
+# queue's output was): the filter says why, lpd keeps the job and prints
+# it once the printer takes it.
+ln -sf /dev/full "$work/out/job"
+submit_job "$user_a" "a retried job"
+for _ in $(seq 60); do
+	queue_log | grep -q "cannot write the .*No space left on device" && break
+	sleep 0.5
+done
+queue_log | grep -q "cannot write the .*No space left on device" ||
+	fail "the full device was not said: $(queue_log)"
+rm "$work/out/job"
+install -o "$daemon_user" /dev/null "$work/out/job"
+for _ in $(seq 120); do
+	grep -q "a retried job" "$work/out/job" && break
+	sleep 0.5
+done
+grep -q "a retried job" "$work/out/job" || fail "the job was not tried again: $(queue_log)"
+echo "LPRng queue: each user's choice reaches only their jobs; -Z options for one job; ${#hostile[@]} hostile rcname files; copies by -Z only; a failed write is retried"

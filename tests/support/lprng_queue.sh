@@ -1,17 +1,18 @@
 # Shared by the tests that print through a real LPRng queue whose filter is
-# the shipped example.  lpd runs in a private mount namespace with its own
+# the shipped filter program, which lpd starts itself: no shell between.  lpd runs in a private mount namespace with its own
 # lpd.conf bound over the system's, listening on a Unix socket only;
 # nothing of the machine's configuration changes.  Everything lpd, its
 # filter and the users read lies under /tmp (the "sharedroots" build), so
 # the checkout may sit in a folder they cannot enter.  Every lpr is bounded
 # in time.
-# Needs: lib.sh, tool, admin, source (the tools built with shared roots),
+# Needs: lib.sh, tool, admin, filter, source (the programs built with
+# shared roots),
 # the test's arguments in "$@" (the script runs itself again inside the
 # namespace).
 # Sets: printer, users (system users besides root and the daemon's),
 # sample, instance, work and the queue's files under it.
 # Defines: as_user, set_options, queue_log, submit_job, print_job.
-# shellcheck disable=SC2154  # tool, admin and source: the test's own
+# shellcheck disable=SC2154  # tool, admin, filter and source: the test's own
 
 # Only where it cannot run: CI is not such a place.
 [ "${CI:-}" != true ] || skip() { fail "$* (CI must run this test)"; }
@@ -58,7 +59,7 @@ as_user() {  # <user> <command...>
 mkdir -p "$work/bin" "$work/spool/$printer" "$work/out"
 cp "$tool" "$work/bin/qzprintconf"
 cp "$admin" "$work/bin/qzprintconf-admin"
-cp "$source/examples/qz-lprng-filter" "$work/bin/"
+cp "$filter" "$work/bin/qz-lprng-filter"
 sample=$source/sample/Printers/Sample/inf
 "$work/bin/qzprintconf-admin" add "$printer" "$sample/qzSamplefunc" "$sample/qzSamplerc" >/dev/null ||
 	fail "admin add"
@@ -68,8 +69,8 @@ set_options() { "$instance" "$@" || fail "setting $*"; }
 cat > "$work/printcap" <<PRINTCAP
 $printer:lp=$work/out/job
   :sd=$work/spool/$printer
-  :if=$work/bin/qz-lprng-filter --admin $work/bin/qzprintconf-admin
-  :sh:mx=0:ps=status:filter_stderr_to_status_file
+  :if=$work/bin/qz-lprng-filter
+  :sh:mx=0:mc=1:ps=status:filter_stderr_to_status_file
 PRINTCAP
 cat > "$work/lpd.conf" <<CONF
 printcap_path=$work/printcap
@@ -81,9 +82,11 @@ CONF
 touch "$work/out/job" "$work/spool/$printer/status"
 chown -R "$daemon_user" "$work/spool" "$work/out"
 chmod 700 "$work/spool/$printer"
-for file in "$work/printcap" "$work/bin/qz-lprng-filter" "$shared_printers/$printer/inf/qz${printer}rc"; do
+for file in "$work/printcap" "$shared_printers/$printer/inf/qz${printer}rc"; do
 	as_user "$daemon_user" test -r "$file" || fail "the daemon user cannot read $file"
 done
+as_user "$daemon_user" test -x "$work/bin/qz-lprng-filter" ||
+	fail "the daemon user cannot run the filter"
 mount --bind "$work/lpd.conf" /etc/lprng/lpd.conf
 # In a session of its own, so that its helpers go with it.
 setsid lpd -F > "$work/lpd.log" 2>&1 &

@@ -3,13 +3,13 @@
 #include "job_layers.h"
 
 #include "job_options.h"
-#include "option_rows.h"
+#include "row_values.h"
 #include "quoting.h"
 #include "setting_rows.h"
 
 #include <utility>
 
-namespace qzadmin {
+namespace qz {
 namespace {
 
 // A record's value of a row as text; false when a choice row has no value
@@ -17,7 +17,7 @@ namespace {
 bool RecordValue(int nRow, const RcInfo &record, std::string *pValue)
 {
 	const ParamInfo &param = record.pParams[nRow];
-	if (qz::IsNumberRow(nRow, &record)) {
+	if (IsNumberRow(nRow, &record)) {
 		*pValue = std::to_string(param.nValue);
 		return true;
 	}
@@ -33,7 +33,7 @@ bool RecordValue(int nRow, const RcInfo &record, std::string *pValue)
 // permitted word.
 std::string Problem(int nRow, const std::string &value)
 {
-	if (qz::IsSettableRow(nRow, &g_RcInfo))
+	if (IsSettableRow(nRow, &g_RcInfo))
 		return CheckValue(nRow, value).message;
 	const int nChoice = FindParamItem(nRow, value.c_str(), &g_RcInfo);
 	if (nChoice >= 0 && g_RcInfo.pParams[nRow].nEnable[nChoice] == 1)
@@ -65,7 +65,7 @@ bool TakeValue(int nRow, const RcInfo &record, From from, Job *pJob)
 void TakeFiles(Job *pJob)
 {
 	const JobSource &source = pJob->source;
-	const qz::OwnDefaults &defaults = source.defaults;
+	const OwnDefaults &defaults = source.defaults;
 	const bool bNamed = source.choice.UsesNamedFile();
 	for (int nRow = 0; nRow < QZ_PARAM_COUNT; ++nRow) {
 		if (defaults.IsRead() && defaults.abSet[nRow] &&
@@ -109,7 +109,7 @@ const char *FromName(From from)
 }
 
 void ResolveJob(const std::string &user, const std::string &options,
-    qz::FilterUser *pReader, Job *pJob)
+    FilterUser *pReader, Job *pJob)
 {
 	ChooseJobSource(g_RcInfo, user, pReader, &pJob->source);
 	TakeFiles(pJob);
@@ -131,4 +131,11 @@ std::string LayerFile(const Job &job, From from)
 	return "";
 }
 
-} // namespace qzadmin
+std::string LeftOutText(const Job &job, const LeftOut &out)
+{
+	return "left out of " + (out.from == From::kJob ?
+	    std::string("the job's options") : Escaped(LayerFile(job, out.from))) +
+	    ": " + out.why;
+}
+
+} // namespace qz

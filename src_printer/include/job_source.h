@@ -1,8 +1,8 @@
 // Which settings file a printer's jobs read, with user names and in words:
 // the printer layer's rule (queue_settings.h) as "job" applies it and as
 // "show" states it.
-#ifndef QZADMIN_JOB_SOURCE_H
-#define QZADMIN_JOB_SOURCE_H
+#ifndef QZ_JOB_SOURCE_H
+#define QZ_JOB_SOURCE_H
 
 #include "filter_user.h"
 #include "own_defaults.h"
@@ -11,16 +11,16 @@
 #include <string>
 #include <sys/types.h>
 
-namespace qzadmin {
+namespace qz {
 
 struct JobSource {
-	qz::QueueChoice choice;
+	QueueChoice choice;
 	std::string user;  // the job's user as given, or the named file's
 	                   // owner; "" when not known
 	std::string printer;
 	bool bUser = false;  // the user is one of this host's
 	uid_t nUid = 0;      // and has this uid
-	qz::OwnDefaults defaults;  // that user's own defaults (kNone without)
+	OwnDefaults defaults;  // that user's own defaults (kNone without)
 	std::string filterUser;    // who judged the files, once one was
 };
 
@@ -29,26 +29,26 @@ struct JobSource {
 // loaded): the user's own defaults, and the settings file of the rcname
 // rule.  Each file is judged as `reader` would open it.
 void ChooseJobSource(const RcInfo &own, const std::string &user,
-    qz::FilterUser *pReader, JobSource *pSource);
+    FilterUser *pReader, JobSource *pSource);
 
 // The same for the jobs of whoever owns the file the rcname file names:
 // whether that user's jobs read it, and if not, why.
-void ChooseForNamedOwner(const RcInfo &own, qz::FilterUser *pReader,
+void ChooseForNamedOwner(const RcInfo &own, FilterUser *pReader,
     JobSource *pSource);
 
 // "lpd's filter user 'X' is no user of this host: ..." when the files
 // were judged as a user that does not exist; "" otherwise.
-std::string UnknownReaderText(qz::FilterUser &reader);
+std::string UnknownReaderText(FilterUser &reader);
 
 // A word for programs: "none", "read", "other_owner", ...
-const char *DefaultsCode(qz::DefaultsState state);
+const char *DefaultsCode(DefaultsState state);
 
 // What a user's own defaults file is, in words: its path and, when it is
 // not read, why not.
 std::string DefaultsText(const JobSource &source);
 
 // A word for programs: "no_rcname", "user_file", ...
-const char *ReasonCode(qz::QueueReason reason);
+const char *ReasonCode(QueueReason reason);
 
 // Why the jobs read what they read, in words.
 std::string ReasonText(const JobSource &source);
@@ -56,6 +56,6 @@ std::string ReasonText(const JobSource &source);
 // The user's name, or the number when it has none.
 std::string UserName(uid_t nUid);
 
-} // namespace qzadmin
+} // namespace qz
 
 #endif

@@ -1,14 +1,14 @@
 // A job's own options, read from LPRng's "-Z" text.
 #include "job_options.h"
 
-#include "option_rows.h"
+#include "row_values.h"
 #include "quoting.h"
 #include "setting_rows.h"
 
 #include <cstdlib>
 #include <string_view>
 
-namespace qzadmin {
+namespace qz {
 namespace {
 
 // People write "md=Thick, copies=2": spaces and tabs around items, keys
@@ -46,7 +46,7 @@ JobItem ReadItem(std::string_view text)
 	item.nRow = nRow;
 	// "+5" and "005" pass the check as the tool reads them; a filter gets
 	// plain decimal.
-	item.value = qz::IsNumberRow(nRow, &g_RcInfo) ?
+	item.value = IsNumberRow(nRow, &g_RcInfo) ?
 	    std::to_string(std::strtol(value.c_str(), nullptr, 10)) : value;
 	return item;
 }
@@ -69,4 +69,4 @@ std::vector<JobItem> ReadJobOptions(const std::string &list)
 	return items;
 }
 
-} // namespace qzadmin
+} // namespace qz

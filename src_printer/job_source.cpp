@@ -6,25 +6,25 @@
 #include <cerrno>
 #include <pwd.h>
 
-namespace qzadmin {
+namespace qz {
 namespace {
 
 // Why a file could not be used, for people.
-std::string CauseText(const JobSource &source, const qz::Failure &cause)
+std::string CauseText(const JobSource &source, const Failure &cause)
 {
-	if (cause.pszCall == qz::kCallNotAPath)
+	if (cause.pszCall == kCallNotAPath)
 		return "it does not hold one absolute path";
-	if (cause.pszCall == qz::kCallFilterUser)
+	if (cause.pszCall == kCallFilterUser)
 		return "the print filter's user " + Printable(source.filterUser) +
 		    " cannot read it";
 	if (cause.nErrno == ELOOP)
 		return "a symbolic link, which is not followed";
 	if (cause.nErrno == EINVAL)
 		return "not a regular file";
-	return qz::DescribeFailure(cause);
+	return DescribeFailure(cause);
 }
 
-void NoteReader(qz::FilterUser *pReader, JobSource *pSource)
+void NoteReader(FilterUser *pReader, JobSource *pSource)
 {
 	if (pReader != nullptr)
 		pSource->filterUser = pReader->Name();
@@ -33,39 +33,39 @@ void NoteReader(qz::FilterUser *pReader, JobSource *pSource)
 } // namespace
 
 void ChooseJobSource(const RcInfo &own, const std::string &user,
-    qz::FilterUser *pReader, JobSource *pSource)
+    FilterUser *pReader, JobSource *pSource)
 {
 	pSource->user = user;
 	pSource->printer = own.szPrinter;
 	pSource->defaults.StartFrom(own);
-	qz::JobUser jobUser;
+	JobUser jobUser;
 	if (!user.empty()) {
 		const struct passwd *pUser = ::getpwnam(user.c_str());
 		pSource->bUser = pUser != nullptr;
-		jobUser = {qz::JobUser::kNamed, pSource->user.c_str()};
+		jobUser = {JobUser::kNamed, pSource->user.c_str()};
 		if (pUser != nullptr)
-			jobUser = {qz::JobUser::kUid, "", pSource->nUid = pUser->pw_uid};
+			jobUser = {JobUser::kUid, "", pSource->nUid = pUser->pw_uid};
 	}
-	qz::ChooseQueueSettings(own, jobUser, &pSource->choice, pReader);
+	ChooseQueueSettings(own, jobUser, &pSource->choice, pReader);
 	if (pSource->bUser)
-		qz::ReadOwnDefaults(own, pSource->nUid, pReader, &pSource->defaults);
+		ReadOwnDefaults(own, pSource->nUid, pReader, &pSource->defaults);
 	NoteReader(pReader, pSource);
 }
 
-void ChooseForNamedOwner(const RcInfo &own, qz::FilterUser *pReader,
+void ChooseForNamedOwner(const RcInfo &own, FilterUser *pReader,
     JobSource *pSource)
 {
-	qz::QueueChoice &choice = pSource->choice;
+	QueueChoice &choice = pSource->choice;
 	pSource->printer = own.szPrinter;
 	pSource->defaults.StartFrom(own);
-	qz::ChooseQueueSettings(own, {qz::JobUser::kFileOwner, "", 0}, &choice,
+	ChooseQueueSettings(own, {JobUser::kFileOwner, "", 0}, &choice,
 	    pReader);
 	if (choice.bOwnerKnown)
 		pSource->user = UserName(choice.nOwner);
 	NoteReader(pReader, pSource);
 }
 
-std::string UnknownReaderText(qz::FilterUser &reader)
+std::string UnknownReaderText(FilterUser &reader)
 {
 	if (!reader.Unknown())
 		return "";
@@ -73,9 +73,8 @@ std::string UnknownReaderText(qz::FilterUser &reader)
 	    "or --filter-user): files are judged as this command opens them";
 }
 
-const char *DefaultsCode(qz::DefaultsState state)
+const char *DefaultsCode(DefaultsState state)
 {
-	using qz::DefaultsState;
 	switch (state) {
 	case DefaultsState::kNone:
 		return "none";
@@ -103,8 +102,7 @@ const char *DefaultsCode(qz::DefaultsState state)
 
 std::string DefaultsText(const JobSource &source)
 {
-	using qz::DefaultsState;
-	const qz::OwnDefaults &defaults = source.defaults;
+	const OwnDefaults &defaults = source.defaults;
 	const std::string file = Escaped(defaults.szPath);
 	const std::string remedy = ": someone else put it there, and root's "
 	    "\"qzprintconf-admin access " + source.printer + "\" clears it";
@@ -127,7 +125,7 @@ std::string DefaultsText(const JobSource &source)
 		return file + ", which others than its owner can write";
 	case DefaultsState::kTooLarge:
 		return file + ", which is larger than a defaults file can be (" +
-		    std::to_string(qz::kOwnDefaultsMax / 1024) + " KiB)";
+		    std::to_string(kOwnDefaultsMax / 1024) + " KiB)";
 	case DefaultsState::kNotSettings:
 		return file + ", which is not a settings file";
 	case DefaultsState::kOtherPrinter:
@@ -141,9 +139,8 @@ std::string DefaultsText(const JobSource &source)
 	return "";
 }
 
-const char *ReasonCode(qz::QueueReason reason)
+const char *ReasonCode(QueueReason reason)
 {
-	using qz::QueueReason;
 	switch (reason) {
 	case QueueReason::kNoRcname:
 		return "no_rcname";
@@ -173,8 +170,7 @@ const char *ReasonCode(qz::QueueReason reason)
 
 std::string ReasonText(const JobSource &source)
 {
-	using qz::QueueReason;
-	const qz::QueueChoice &choice = source.choice;
+	const QueueChoice &choice = source.choice;
 	const std::string named = "the rcname file names " +
 	    Escaped(choice.szNamed);
 	const std::string owner = choice.bOwnerKnown ?
@@ -203,7 +199,7 @@ std::string ReasonText(const JobSource &source)
 		    " can write";
 	case QueueReason::kTooLarge:
 		return named + ", which is larger than a settings file can be (" +
-		    std::to_string(qz::kQueueSettingsMax / 1024) + " KiB)";
+		    std::to_string(kQueueSettingsMax / 1024) + " KiB)";
 	case QueueReason::kNotSettings:
 		return named + ", which is not a settings file";
 	case QueueReason::kOtherPrinter:
@@ -223,4 +219,4 @@ std::string UserName(uid_t nUid)
 	return pUser != nullptr ? pUser->pw_name : std::to_string(nUid);
 }
 
-} // namespace qzadmin
+} // namespace qz

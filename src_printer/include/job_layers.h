@@ -7,8 +7,8 @@
 // Every value is checked against the capability file as a command-line
 // pair is; one that fails is left out, with why, and the layer below
 // gives that option.
-#ifndef QZADMIN_JOB_LAYERS_H
-#define QZADMIN_JOB_LAYERS_H
+#ifndef QZ_JOB_LAYERS_H
+#define QZ_JOB_LAYERS_H
 
 #include "filter_user.h"
 #include "job_source.h"
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace qzadmin {
+namespace qz {
 
 enum class From { kJob, kDefaults, kRcname, kPrinter };
 
@@ -49,11 +49,14 @@ struct Job {
 // none) on the printer loaded in g_RcInfo, whose own settings file is
 // pJob->ownSettings; files are judged as `reader` opens them.
 void ResolveJob(const std::string &user, const std::string &options,
-    qz::FilterUser *pReader, Job *pJob);
+    FilterUser *pReader, Job *pJob);
 
 // The file a layer's values come from ("" for the job's options).
 std::string LayerFile(const Job &job, From from);
 
-} // namespace qzadmin
+// "left out of <file or the job's options>: <why>".
+std::string LeftOutText(const Job &job, const LeftOut &out);
+
+} // namespace qz
 
 #endif

@@ -1,10 +1,10 @@
 // Text from users and files, made safe to print: in messages and in JSON.
-#ifndef QZADMIN_QUOTING_H
-#define QZADMIN_QUOTING_H
+#ifndef QZ_QUOTING_H
+#define QZ_QUOTING_H
 
 #include <string>
 
-namespace qzadmin {
+namespace qz {
 
 // The text with control characters and bytes above 0x7e (and the
 // backslash) written as \xNN, whole: for names, which must never be cut
@@ -23,6 +23,6 @@ std::string Quoted(const std::string &text);
 // the code point of that byte read as Latin-1.
 std::string JsonString(const std::string &text);
 
-} // namespace qzadmin
+} // namespace qz
 
 #endif

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-namespace qzadmin {
+namespace qz {
 namespace {
 
 constexpr std::size_t kPrintableMax = 200;
@@ -150,4 +150,4 @@ std::string JsonString(const std::string &text)
 	return out;
 }
 
-} // namespace qzadmin
+} // namespace qz

@@ -1,12 +1,12 @@
 // A job's own options: LPRng's "-Z" text, comma-separated KEY=VALUE items
 // (several "lpr -Z" are joined by commas on the way to the filter).
-#ifndef QZADMIN_JOB_OPTIONS_H
-#define QZADMIN_JOB_OPTIONS_H
+#ifndef QZ_JOB_OPTIONS_H
+#define QZ_JOB_OPTIONS_H
 
 #include <string>
 #include <vector>
 
-namespace qzadmin {
+namespace qz {
 
 struct JobItem {
 	std::string text;   // the item as given, without spaces around it
@@ -24,6 +24,6 @@ struct JobItem {
 // order, accepted (with the value's own word) or with why it is refused.
 std::vector<JobItem> ReadJobOptions(const std::string &list);
 
-} // namespace qzadmin
+} // namespace qz
 
 #endif

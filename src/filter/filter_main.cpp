@@ -1,0 +1,116 @@
+// qz-lprng-filter: the LPRng input filter for printers set up with
+// qzprintconf.  It writes the job's options ahead of its data, one
+// KEY=VALUE line each, exactly as "qzprintconf-admin job" prints them for
+// the job (job_run.h), then the data unchanged.  A real filter turns the
+// lines into printer commands.
+//
+// printcap:  :if=/usr/libexec/qzprintconf/qz-lprng-filter
+// lpd passes -P<printer>, -n<user> and -Z<options> among its own flags.
+// Nothing a user writes reaches a shell or an interpreter: no other
+// process is started.
+//
+// lpd reads the filter's status (LPRng's filter exit codes): 0 done;
+// 1 (JFAIL) the job is tried again later, for a printer that would not
+// take the data; 2 (JABORT) the job is aborted, with the reason on
+// standard error, which lpd writes to the queue's status ("lpq -L").
+#include "data_copy.h"
+#include "filter_user.h"
+#include "job_run.h"
+#include "lpd_job.h"
+#include "printer_name.h"
+#include "quoting.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace qzfilter {
+namespace {
+
+constexpr int kJobDone = 0;
+constexpr int kJobRetry = 1;  // JFAIL
+constexpr int kJobAbort = 2;  // JABORT
+
+int Say(int nStatus, const std::string &message)
+{
+	std::fprintf(stderr, "qz-lprng-filter: %s\n", message.c_str());
+	return nStatus;
+}
+
+// The printer is there to be loaded; its reason said when not.
+int RequirePrinter(const std::string &name)
+{
+	if (name.empty())
+		return Say(kJobAbort, "no printer name (-P)");
+	if (!qz::IsValidPrinterName(name))
+		return Say(kJobAbort, "invalid printer name: " + qz::Quoted(name));
+	std::string folder;
+	const int nErrno = qz::FindPrinterFolder(name, &folder);
+	if (nErrno == 0)
+		return kJobDone;
+	if (nErrno == ENOENT)
+		return Say(kJobAbort, "no such printer: " + name +
+		    " (see qzprintconf-admin list)");
+	return Say(kJobAbort, "cannot look for printer " + name + ": " +
+	    std::strerror(nErrno));
+}
+
+// lpd runs an input filter once per copy of the data file and passes no
+// count: copies are the printer's Copies option, never the data repeated.
+int RefuseDataCopies(const LpdJob &job)
+{
+	const long nCopies = DataCopies(std::getenv("HF"), job.dataFile);
+	if (nCopies <= 1)
+		return kJobDone;
+	return Say(kJobAbort, "the job asks for " + std::to_string(nCopies) +
+	    " copies of its data (lpr -#" + std::to_string(nCopies) +
+	    "): ask for copies with lpr -Z copies=" + std::to_string(nCopies));
+}
+
+int RunJob(const LpdJob &job)
+{
+	int nStatus = RefuseDataCopies(job);
+	if (nStatus == kJobDone)
+		nStatus = RequirePrinter(job.printer);
+	if (nStatus != kJobDone)
+		return nStatus;
+	qz::Job resolved;
+	qz::FilterUser reader;
+	if (qz::LoadJob(job.printer, job.user, job.options, &reader, &resolved)
+	    != 0)
+		return kJobAbort;
+	for (const std::string &note : qz::JobNotes(resolved, reader))
+		std::fputs(note.c_str(), stderr);
+	// A write that fails is the printer's side (a full disk, a device gone):
+	// lpd tries the job again rather than drop it.
+	const std::string lines = qz::JobLines(resolved);
+	if (!WriteAll(STDOUT_FILENO, lines.data(), lines.size()))
+		return Say(kJobRetry, std::string("cannot write the options: ") +
+		    std::strerror(errno));
+	switch (CopyData(STDIN_FILENO, STDOUT_FILENO)) {
+	case CopyEnd::kDone:
+		return kJobDone;
+	case CopyEnd::kWriteFailed:
+		return Say(kJobRetry, std::string("cannot write the job's data: ") +
+		    std::strerror(errno));
+	case CopyEnd::kReadFailed:
+		break;
+	}
+	return Say(kJobAbort, std::string("cannot read the job's data: ") +
+	    std::strerror(errno));
+}
+
+} // namespace
+} // namespace qzfilter
+
+int main(int argc, char **argv)
+{
+	// A printer that closes its end is a write error (EPIPE), to retry,
+	// not a signal that aborts the job.
+	(void)std::signal(SIGPIPE, SIG_IGN);
+	return qzfilter::RunJob(qzfilter::ReadArguments(argc, argv));
+}

@@ -1,0 +1,39 @@
+// What one print job of a printer prints, from the printer's name: the one
+// entry point of "qzprintconf-admin job" and of the print filter, so that
+// the preview and the job cannot differ.
+#ifndef QZ_JOB_RUN_H
+#define QZ_JOB_RUN_H
+
+#include "filter_user.h"
+#include "job_layers.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qz {
+
+// Whether printer `name` is there (its folder exists): 0; ENOENT when
+// not; ENAMETOOLONG when its path does not fit; else stat()'s errno,
+// recorded as the failure of "stat".  *pFolder: the folder looked for.
+int FindPrinterFolder(const std::string &name, std::string *pFolder);
+
+// Loads printer `name` into g_RcInfo and resolves a job of `user` ("" when
+// not known) with `options` ("" for none) into *pJob (job_layers.h), the
+// files judged as `reader` opens them.  Returns 0, or the status
+// LoadPrinter() returned, reported.
+int LoadJob(std::string_view name, const std::string &user,
+    const std::string &options, FilterUser *pReader, Job *pJob);
+
+// What the job prints: one KEY=VALUE line per option, in table order.
+std::string JobLines(const Job &job);
+
+// What the job says about itself, one line each, newline included: which
+// of its user's files it does not read and why, and each value left out.
+// The same lines whether "job" previews it or the filter prints it, so
+// the queue's log reads as the preview does.
+std::vector<std::string> JobNotes(const Job &job, FilterUser &reader);
+
+} // namespace qz
+
+#endif

@@ -1,0 +1,91 @@
+// One print job, from the printer's name to its lines and notes.
+#include "job_run.h"
+
+#include "file_paths.h"
+#include "printer_loader.h"
+#include "quoting.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace qz {
+namespace {
+
+constexpr const char kNote[] = "qzprintconf-admin: job: ";
+
+// A file of the job's own user that the job does not read: its user
+// should learn why, in the queue's log.  Other users' files are none of
+// this job's business, and are not mentioned.
+void NoteSource(const JobSource &source, std::vector<std::string> *pNotes)
+{
+	const QueueReason reason = source.choice.reason;
+	const bool bOwnFileRefused = reason == QueueReason::kWritable ||
+	    reason == QueueReason::kTooLarge ||
+	    reason == QueueReason::kNotSettings ||
+	    reason == QueueReason::kOtherPrinter ||
+	    (reason == QueueReason::kCannotOpen && source.choice.bOwnerKnown);
+	if (bOwnFileRefused)
+		pNotes->push_back(std::string(kNote) + "using the printer's own "
+		    "settings file: " + ReasonText(source) + "\n");
+	const DefaultsState state = source.defaults.state;
+	if (state != DefaultsState::kNone && !source.defaults.IsRead())
+		pNotes->push_back(std::string(kNote) + "not using " +
+		    Printable(source.user) + "'s own defaults: " +
+		    DefaultsText(source) + "\n");
+}
+
+} // namespace
+
+int FindPrinterFolder(const std::string &name, std::string *pFolder)
+{
+	char szFunc[kPathSize];
+	if (!BuildFuncPath(name.c_str(), szFunc))
+		return ENAMETOOLONG;
+	*pFolder = std::string(FolderOf(szFunc));
+	struct stat info;
+	const int nFound = ::stat(pFolder->c_str(), &info);
+	if (nFound == 0)
+		return S_ISDIR(info.st_mode) ? 0 : ENOENT;
+	const int nErrno = errno;
+	if (nErrno == ENOENT || nErrno == ENOTDIR)
+		return ENOENT;
+	(void)Fail("stat");
+	return nErrno;
+}
+
+int LoadJob(std::string_view name, const std::string &user,
+    const std::string &options, FilterUser *pReader, Job *pJob)
+{
+	PrinterFiles files{};
+	const int nStatus = LoadPrinter(name, nullptr, &g_RcInfo, &files);
+	if (nStatus != 0)
+		return nStatus;
+	pJob->ownSettings = files.szDefaultRc;
+	ResolveJob(user, options, pReader, pJob);
+	return 0;
+}
+
+std::string JobLines(const Job &job)
+{
+	std::string lines;
+	for (int nRow = 0; nRow < QZ_PARAM_COUNT; ++nRow) {
+		if (job.aPrinted[nRow].bSet)
+			lines += std::string(g_RcInfo.pParams[nRow].pszKey) + "=" +
+			    job.aPrinted[nRow].value + "\n";
+	}
+	return lines;
+}
+
+std::vector<std::string> JobNotes(const Job &job, FilterUser &reader)
+{
+	std::vector<std::string> notes;
+	const std::string unknown = UnknownReaderText(reader);
+	if (!unknown.empty())
+		notes.push_back(std::string(kNote) + "warning: " + unknown + "\n");
+	NoteSource(job.source, &notes);
+	for (const LeftOut &out : job.leftOut)
+		notes.push_back(std::string(kNote) + LeftOutText(job, out) + "\n");
+	return notes;
+}
+
+} // namespace qz
