@@ -148,7 +148,7 @@ bool FilterUser::IsMember(gid_t nGid) const
 }
 
 // The kernel's rule without capabilities, for permission nWant (4 read,
-// 1 search): the owner's bits for the owner, the group's for a member, the
+// 2 write, 1 search): the owner's bits for the owner, the group's for a member, the
 // others' for everyone else; where the file has an access ACL, its entries
 // in the order the kernel takes them.
 bool FilterUser::Allows(int fd, const char *pszPath, const struct stat &info,
@@ -216,21 +216,38 @@ bool FilterUser::MayRead(int fd, const char *pszPath,
 	// no such user to judge as (Unknown() tells the previews).
 	if (!bExists_ || nUid_ == ::geteuid())
 		return true;
-	bool bMay = Allows(fd, pszPath, file, 4);
-	// Every folder on the way must let the user through.
+	const bool bMay = Allows(fd, pszPath, file, 4) && MayReach(pszPath);
+	if (!bMay)
+		(void)FailWith(kCallFilterUser, EACCES);
+	return bMay;
+}
+
+bool FilterUser::MayUseFolder(const char *pszPath, const struct stat &folder)
+{
+	Resolve();
+	if (!bExists_)
+		return true;
+	if (nUid_ == ::geteuid())
+		return ::faccessat(AT_FDCWD, pszPath, R_OK | W_OK | X_OK,
+		    AT_EACCESS) == 0;
+	return Allows(-1, pszPath, folder, 7) && MayReach(pszPath);
+}
+
+// Every folder on the way to pszPath lets the user through.
+bool FilterUser::MayReach(const char *pszPath) const
+{
 	std::string folder;
-	for (const char *p = pszPath; bMay && *p != '\0'; ++p) {
+	for (const char *p = pszPath; *p != '\0'; ++p) {
 		if (*p != '/')
 			continue;
 		folder.assign(pszPath, p == pszPath ? 1 :
 		    static_cast<std::size_t>(p - pszPath));
 		struct stat info;
-		bMay = ::stat(folder.c_str(), &info) == 0 &&
-		    Allows(-1, folder.c_str(), info, 1);
+		if (::stat(folder.c_str(), &info) != 0 ||
+		    !Allows(-1, folder.c_str(), info, 1))
+			return false;
 	}
-	if (!bMay)
-		(void)FailWith(kCallFilterUser, EACCES);
-	return bMay;
+	return true;
 }
 
 } // namespace qz

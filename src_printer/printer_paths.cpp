@@ -1,8 +1,8 @@
 // The files of a printer.  The roots come from the build configuration:
 // QZ_PRINTERS_ROOT (shipped: /opt/quorvel/Printers) and QZ_RCNAME_DIR
 // (shipped: /var/tmp), QZ_DEFAULTS_DIR (shipped:
-// /var/lib/qzprintconf/defaults) and QZ_LPD_CONF (shipped:
-// /etc/lprng/lpd.conf); test builds point them into the build tree.
+// /var/lib/qzprintconf/defaults), QZ_LPD_CONF (shipped:
+// /etc/lprng/lpd.conf) and QZ_PRINTCAP (shipped: /etc/printcap); test builds point them into the build tree.
 #include "printer_paths.h"
 
 #include <cstdio>
@@ -15,6 +15,7 @@ constexpr const char *kPrintersRoot = QZ_PRINTERS_ROOT;
 constexpr const char *kRcnameDir = QZ_RCNAME_DIR;
 constexpr const char *kDefaultsDir = QZ_DEFAULTS_DIR;
 constexpr const char *kLpdConf = QZ_LPD_CONF;
+constexpr const char *kPrintcap = QZ_PRINTCAP;
 
 bool Fits(int nLength)
 {
@@ -61,6 +62,11 @@ bool BuildDefaultsPath(const char *pszPrinter, uid_t nUid,
 const char *LpdConfPath()
 {
 	return kLpdConf;
+}
+
+const char *PrintcapPath()
+{
+	return kPrintcap;
 }
 
 bool BuildBackupPath(const char *pszSettings,

@@ -29,7 +29,9 @@ TEST_F(AdminCheckTest, CleanFilesPass)
 {
 	const RunResult checked = Check();
 	EXPECT_EQ(checked.nStatus, 0) << checked.err;
-	EXPECT_EQ(checked.out, Name() + ": both files are clean\n");
+	// The files' line first; the queue's (e2e_admin_queue_test) after it.
+	EXPECT_EQ(checked.out.substr(0, checked.out.find('\n') + 1),
+	    Name() + ": both files are clean\n");
 	EXPECT_EQ(Admin({"show", Name()}).out.find("Warning"), std::string::npos);
 }
 
@@ -135,7 +137,8 @@ TEST_F(AdminCheckTest, SmallAnswers)
 	const RunResult help = Admin({"--help"});
 	EXPECT_EQ(help.nStatus, 0);
 	for (const char *pszLine : {"usage: qzprintconf-admin list\n",
-	    "qzprintconf-admin check PRINTER\n",
+	    "qzprintconf-admin check PRINTER [--printcap FILE] [--filter-user "
+	    "NAME]\n",
 	    "qzprintconf-admin access PRINTER [--group GROUP] [--prune]\n"})
 		EXPECT_NE(help.out.find(pszLine), std::string::npos) << pszLine;
 	// Each usage line has its purpose on the next line, which never names

@@ -13,9 +13,11 @@
 #include "instances.h"
 #include "job.h"
 #include "job_run.h"
+#include "printcap_entry.h"
 #include "printer_access.h"
 #include "printer_check.h"
 #include "printer_name.h"
+#include "printer_queue.h"
 #include "printer_paths.h"
 #include "printer_view.h"
 #include "quoting.h"
@@ -46,6 +48,8 @@ enum Flag : unsigned {
 	kFlagFilterUser = 1u << 7,  // --filter-user NAME
 	kFlagReset = 1u << 8,  // --reset
 	kFlagPrune = 1u << 9,  // --prune
+	kFlagDevice = 1u << 10,  // --device PATH
+	kFlagPrintcap = 1u << 11,  // --printcap FILE
 };
 
 constexpr std::size_t kAny = static_cast<std::size_t>(-1);
@@ -61,6 +65,8 @@ struct Invocation {
 	std::string user;
 	std::string options;
 	std::string filterUser;
+	std::string device;
+	std::string printcap;
 };
 
 struct Subcommand {
@@ -83,6 +89,14 @@ int Installed(Install *pInstall)
 {
 	return FindInstall(pInstall) ? 0 :
 	    FailOn(1, "cannot find where it is installed: cannot read", kSelf);
+}
+
+// A flag's value that must not be empty; 0, or kStatusUsage said.
+int NotEmpty(const Invocation &in, unsigned nFlag, const std::string &value,
+    const char *pszWhat)
+{
+	return (in.nFlags & nFlag) == 0 || !value.empty() ? 0 :
+	    Fail(kStatusUsage, std::string(pszWhat) + " is empty");
 }
 
 const char *FileArg(const Invocation &in, std::size_t i)
@@ -144,8 +158,26 @@ constexpr Subcommand kSubcommands[] = {
 			EnsureDefaultsFolderOrWarn(in.args[0]);
 		return nAdded;
 	    }, "give both files or neither"},
-	{"check", "PRINTER", 1, 1, 0, true,
-	    [](const Invocation &in) { return RunCheck(in.args[0]); }},
+	{"printcap", "PRINTER [--device PATH]", 1, 1, kFlagDevice, true,
+	    [](const Invocation &in) {
+		Install install;
+		int nStatus = NotEmpty(in, kFlagDevice, in.device, "--device's path");
+		if (nStatus == 0)
+			nStatus = Installed(&install);
+		return nStatus != 0 ? nStatus : PrintPrintcapEntry(install, in.args[0],
+		    in.device);
+	    }},
+	{"check", "PRINTER [--printcap FILE] [--filter-user NAME]", 1, 1,
+	    kFlagPrintcap | kFlagFilterUser, true,
+	    [](const Invocation &in) {
+		const int nStatus = NotEmpty(in, kFlagPrintcap, in.printcap,
+		    "--printcap's file");
+		// Without /proc the filter's place is unknown, not a failure.
+		Install install;
+		const bool bInstalled = FindInstall(&install);
+		return nStatus != 0 ? nStatus : RunCheck(in.args[0], {in.printcap,
+		    in.filterUser, bInstalled ? &install : nullptr});
+	    }},
 	{"access", "PRINTER [--group GROUP] [--prune]", 1, 1,
 	    kFlagGroup | kFlagPrune, true,
 	    [](const Invocation &in) {
@@ -166,12 +198,27 @@ constexpr Subcommand kSubcommands[] = {
 		return PrintJob(in.args[0], {in.user, in.options,
 		    (in.nFlags & kFlagJson) != 0, in.filterUser});
 	    }},
-	{"remove", "PRINTER [--purge]", 1, 1, kFlagPurge, false,
+	{"remove", "PRINTER [--purge] [--printcap FILE]", 1, 1,
+	    kFlagPurge | kFlagPrintcap, false,
 	    [](const Invocation &in) {
+		// The queues are read first: one that cannot be read stops the
+		// removal before it starts.
 		Install install;
-		const int nStatus = Installed(&install);
-		return nStatus != 0 ? nStatus : RemoveInstance(install, in.args[0],
-		    (in.nFlags & kFlagPurge) != 0);
+		std::string printcap;
+		std::vector<PrintcapEntry> queues;
+		int nStatus = NotEmpty(in, kFlagPrintcap, in.printcap,
+		    "--printcap's file");
+		if (nStatus == 0)
+			nStatus = FindQueueEntries(in.args[0], in.printcap, &printcap,
+			    &queues);
+		if (nStatus == 0)
+			nStatus = Installed(&install);
+		const bool bPurge = (in.nFlags & kFlagPurge) != 0;
+		if (nStatus == 0)
+			nStatus = RemoveInstance(install, in.args[0], bPurge);
+		if (nStatus == 0)
+			SayQueuesLeft(in.args[0], printcap, queues, bPurge);
+		return nStatus;
 	    }},
 };
 
@@ -227,6 +274,8 @@ constexpr FlagWord kFlagWords[] = {
 	    "a user name"},
 	{"--reset", kFlagReset, nullptr, nullptr},
 	{"--prune", kFlagPrune, nullptr, nullptr},
+	{"--device", kFlagDevice, &Invocation::device, "a path"},
+	{"--printcap", kFlagPrintcap, &Invocation::printcap, "a file"},
 };
 
 const FlagWord *FindFlag(std::string_view word)

@@ -5,6 +5,7 @@
 #include "file_paths.h"
 
 #include <climits>
+#include <string_view>
 #include <unistd.h>
 
 namespace qzadmin {
@@ -13,6 +14,21 @@ namespace {
 // Fixed when the command is built; empty: beside this executable.
 constexpr const char *kInstanceDir = QZ_INSTANCE_DIR;
 constexpr const char *kInstanceCompletionDir = QZ_INSTANCE_COMPLETION_DIR;
+// The filter, relative to the folder of this executable.
+constexpr const char *kFilterFromBin = QZ_FILTER_FROM_BIN;
+
+// `folder`/`relative` with each ".." taken off the folder: /usr/bin and
+// ../libexec/x give /usr/libexec/x.  The folder is the kernel's own path of
+// this executable, so it holds no link or "." of its own.
+std::string Joined(std::string folder, std::string_view relative)
+{
+	while (relative.compare(0, 3, "../") == 0) {
+		const std::size_t nSlash = folder.rfind('/');
+		folder.erase(nSlash == std::string::npos || nSlash == 0 ? 1 : nSlash);
+		relative.remove_prefix(3);
+	}
+	return (folder == "/" ? "" : folder) + "/" + std::string(relative);
+}
 
 } // namespace
 
@@ -31,6 +47,7 @@ bool FindInstall(Install *pInstall)
 	pInstall->instanceDir = bBeside ? pInstall->binDir : kInstanceDir;
 	pInstall->completionDir = bBeside ? ownCompletions :
 	    kInstanceCompletionDir;
+	pInstall->filter = Joined(pInstall->binDir, kFilterFromBin);
 	return true;
 }
 

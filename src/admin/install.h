@@ -14,13 +14,18 @@ inline constexpr char kSelf[] = "/proc/self/exe";
 
 // Instances (qzprintconf_<printer> links) go to instanceDir, their
 // completion links to completionDir; the generic executable and its
-// completion are found beside this executable.
+// completion are found beside this executable, the print filter where the
+// same installation puts it (<prefix>/libexec/qzprintconf).
 struct Install {
 	std::string binDir;          // holds qzprintconf and this command
 	std::string genericCompletion;
 	std::string instanceDir;
 	std::string completionDir;   // may not exist
+	std::string filter;          // may not exist
 };
+
+// The print filter's file name, wherever it is installed.
+inline constexpr char kFilterName[] = "qz-lprng-filter";
 
 // Fills *pInstall from this executable's own path (kSelf); false, with the
 // failure recorded, when that cannot be read.  install.cpp is compiled per executable, with the folders fixed

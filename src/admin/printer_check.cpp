@@ -7,6 +7,7 @@
 #include "option_rows.h"
 #include "printer_loader.h"
 #include "printer_name.h"
+#include "printer_queue.h"
 #include "quoting.h"
 #include "setting_rows.h"
 
@@ -119,19 +120,39 @@ void PrintFindings(const std::vector<Finding> &findings)
 		    finding.nLine, finding.what.c_str());
 }
 
-int RunCheck(const std::string &name)
+int RunCheck(const std::string &name, const CheckFlags &flags)
 {
 	std::vector<Finding> findings;
-	const int nStatus = CheckPrinter(name, &findings);
+	int nStatus = CheckPrinter(name, &findings);
 	if (nStatus != 0)
 		return nStatus;
+	QueueReport queue;
+	const int nQueue = CheckQueue(name, flags.printcap, flags.filterUser,
+	    flags.pInstall, &queue);
 	PrintFindings(findings);
 	if (!findings.empty())
-		return Fail(1, "check: " + name + ": " + std::to_string(
+		nStatus = Fail(1, "check: " + name + ": " + std::to_string(
 		    findings.size()) + (findings.size() == 1 ? " line" : " lines") +
 		    " the tool cannot use as written");
-	std::printf("%s: both files are clean\n", name.c_str());
-	return 0;
+	else
+		std::printf("%s: both files are clean\n", name.c_str());
+	if (nQueue != 0)
+		return nQueue;
+	for (const std::string &note : queue.notes)
+		std::printf("%s\n", note.c_str());
+	PrintFindings(queue.problems);
+	if (!queue.bFound)
+		std::printf("note: no printcap at %s: the queue of %s is not "
+		    "checked\n", Printable(queue.printcap).c_str(), name.c_str());
+	else if (!queue.problems.empty())
+		nStatus = Fail(1, "check: " + name + ": " + std::to_string(
+		    queue.problems.size()) + (queue.problems.size() == 1 ?
+		    " problem" : " problems") + " with its queue in " +
+		    Printable(queue.printcap));
+	else
+		std::printf("%s: its queue in %s is ready\n", name.c_str(),
+		    Printable(queue.printcap).c_str());
+	return nStatus;
 }
 
 } // namespace qzadmin

@@ -34,8 +34,21 @@ int CheckPrinter(const std::string &name, std::vector<Finding> *pFindings);
 // Prints each finding as "<file>:<line>: <what>" to standard error.
 void PrintFindings(const std::vector<Finding> &findings);
 
-// "check PRINTER": prints the findings; 0 only when there are none.
-int RunCheck(const std::string &name);
+struct Install;
+
+// What "check" takes besides the printer: where its queue is defined and
+// whom lpd runs filters as ("" for lpd.conf's), and where this command is
+// installed (null: unknown), which says where the filter is.
+struct CheckFlags {
+	std::string printcap;  // "" for this build's
+	std::string filterUser;
+	const Install *pInstall = nullptr;
+};
+
+// "check PRINTER": prints the findings, the printer's files' first, then
+// its queue's; 0 only when there are none.  Without a printcap the queue
+// is not checked, which a note says.
+int RunCheck(const std::string &name, const CheckFlags &flags);
 
 } // namespace qzadmin
 

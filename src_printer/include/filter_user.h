@@ -35,6 +35,12 @@ public:
 	// when not.
 	bool MayRead(int fd, const char *pszPath, const struct stat &file);
 
+	// Whether that user can reach folder pszPath, which `folder` describes
+	// (stat() of it), and list, make and remove files in it, as lpd must
+	// in a queue's spool folder.  True when there is no such user: nothing
+	// to judge as (Unknown() says so).
+	bool MayUseFolder(const char *pszPath, const struct stat &folder);
+
 	// The user's name, once looked up (for messages).
 	const std::string &Name();
 
@@ -45,6 +51,7 @@ public:
 private:
 	void Resolve();
 	bool IsMember(gid_t nGid) const;
+	bool MayReach(const char *pszPath) const;
 	bool Allows(int fd, const char *pszPath, const struct stat &info,
 	    unsigned nWant) const;
 

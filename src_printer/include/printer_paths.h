@@ -1,7 +1,8 @@
 // The files of a printer, under the roots fixed when a program is built.
 //
 // printer_paths.cpp is compiled once per executable, with that build's
-// roots (QZ_PRINTERS_ROOT, QZ_RCNAME_DIR, QZ_DEFAULTS_DIR, QZ_LPD_CONF):
+// roots (QZ_PRINTERS_ROOT, QZ_RCNAME_DIR, QZ_DEFAULTS_DIR, QZ_LPD_CONF,
+// QZ_PRINTCAP):
 // the shipped programs and the test builds differ only there.
 #ifndef QZ_PRINTER_PATHS_H
 #define QZ_PRINTER_PATHS_H
@@ -32,6 +33,9 @@ bool BuildDefaultsPath(const char *pszPrinter, uid_t nUid,
 
 // LPRng's lpd configuration, which may name the user filters run as.
 const char *LpdConfPath();
+
+// LPRng's printcap, where the printers' queues are defined.
+const char *PrintcapPath();
 
 // "<settings path>.old"; false when it does not fit.
 bool BuildBackupPath(const char *pszSettings,

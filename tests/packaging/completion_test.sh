@@ -247,9 +247,14 @@ cases=(
 	"M-?|$A show $printer -|--filter-user,--json"
 	"M-?|$A show $printer --json -|--filter-user"
 	"M-?|$A show $printer --filter-user roo|root"
-	"Tab|$A remove $printer --|$A remove $printer --purge "
-	"M-?|$A remove $printer --|--purge"
-	"M-?|$A remove $printer --purge --|"
+	"Tab|$A remove $printer --pu|$A remove $printer --purge "
+	"M-?|$A remove $printer --|--printcap,--purge"
+	"M-?|$A remove $printer --purge --|--printcap"
+	"M-?|$A check $printer --|--filter-user,--printcap"
+	"M-?|$A check $printer --printcap $rc/|a.rc,b=c.rc,d:e.rc,f g.rc"
+	"Tab|$A printc|$A printcap "
+	"M-?|$A printcap $printer --|--device"
+	"M-?|$A printcap $printer --device $rc/|a.rc,b=c.rc,d:e.rc,f g.rc"
 	"M-?|$A set $printer --check -|--json"
 	"M-?|$A set $printer Co|Collate=,Contrast=,Copies="
 	"Tab|$A set $printer Med|$A set $printer MediaType="
@@ -301,7 +306,7 @@ check_cases() {  # <shell's name>
 	# The subcommands: at least these, and every one offered is one.
 	local subcommand all output
 	all=$(offered "$A ")
-	for subcommand in add get keys list remove set show values; do
+	for subcommand in add get keys list printcap remove set show values; do
 		grep -qx "$subcommand" <<<"$all" || fail "$1: subcommand $subcommand not offered: $all"
 	done
 	while read -r subcommand; do

@@ -86,11 +86,10 @@ fi
 root=$work/root
 mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
 touch "$root/var/lib/dpkg/status"
-dpkg_root() {  # quiet unless it fails
-	local output
-	output=$(dpkg --root="$root" --force-not-root --force-depends \
+dpkg_root() {  # quiet unless it fails; what it said in $dpkg_said
+	dpkg_said=$(dpkg --root="$root" --force-not-root --force-depends \
 		--force-script-chrootless --log=/dev/null "$@" 2>&1) ||
-		{ echo "$output" >&2; return 1; }
+		{ echo "$dpkg_said" >&2; return 1; }
 }
 # instances: what "qzprintconf-admin add" leaves, and a foreign link
 # Links under /usr/local as "qzprintconf-admin add" makes them and as an
@@ -134,7 +133,16 @@ for action in -r -P; do
 	[ -x "$root/usr/bin/qzprintconf" ] || fail "tool not installed by dpkg"
 	expect_eq "installed tool" "No printer!" "$("$root/usr/bin/qzprintconf" || true)"
 	instances
+	# A queue that still runs the filter is named; the removal goes on.
+	mkdir -p "$root/etc"
+	printf '%s\n' "# queues" "Office|office:sd=/var/spool/lpd/Office" \
+		"  :if=/usr/libexec/qzprintconf/qz-lprng-filter" "Own:if=/usr/bin/own" \
+		>"$root/etc/printcap"
 	dpkg_root "$action" qzprintconf || fail "dpkg $action failed"
+	expect_eq "dpkg $action: the queues named" "qzprintconf: /etc/printcap still has queues \
+that run its print filter: Office (line 2).  Their jobs are aborted until their entries \
+are removed or changed." "$(grep '^qzprintconf:' <<<"$dpkg_said")"
+	rm -r "$root/etc"
 	left=$(find "$root/usr" ! -type d 2>/dev/null | sort || true)
 	expect_eq "left after dpkg $action" "$staying" "$left"
 done

@@ -1,0 +1,23 @@
+// "printcap": a printcap entry for a printer's queue, ready to append to
+// /etc/printcap: this installation's filter, a spool folder, the status
+// file that keeps the filter's messages for "lpq -L", and where jobs go.
+#ifndef QZADMIN_PRINTCAP_ENTRY_H
+#define QZADMIN_PRINTCAP_ENTRY_H
+
+#include "install.h"
+
+#include <string>
+
+namespace qzadmin {
+
+// Prints the entry for printer `name` on standard output, with comment
+// lines that say where its jobs go and what is left to do.  Jobs go to
+// `device` (an absolute path), or without one to a file in the spool
+// folder.  Returns 0, or kStatusUsage for a device the printcap cannot
+// hold (said).
+int PrintPrintcapEntry(const Install &install, const std::string &name,
+    const std::string &device);
+
+} // namespace qzadmin
+
+#endif
