@@ -24,13 +24,16 @@ constexpr Purpose kPurposes[] = {
 	    "bounds."},
 	{"add", "Add a printer: its folder and files, its instance and its "
 	    "completion."},
-	{"check", "Check a printer's files and say what is wrong with them."},
+	{"printcap", "Print a ready printcap entry for the printer's LPRng "
+	    "queue."},
+	{"check", "Check a printer's files and its queue in the printcap; say "
+	    "what is wrong."},
 	{"access", "Set who may change a printer's options; tidy its users' "
 	    "defaults."},
 	{"job", "Print what a job of a user would print, as the print filter "
 	    "does."},
 	{"remove", "Remove a printer's instance; --purge removes its files "
-	    "too."},
+	    "too.  Names the printcap entries left using it."},
 };
 
 } // namespace

@@ -11,6 +11,11 @@
 #include <sys/stat.h>
 
 namespace qzadmin {
+
+using qz::Escaped;
+using qz::Printable;
+using qz::Quoted;
+
 namespace {
 
 // Copies are asked for with "lpr -Z copies=N", which makes the job's

@@ -21,6 +21,8 @@
 #include <unistd.h>
 
 namespace qzadmin {
+
+using qz::Printable;
 namespace {
 
 // A printcap is a few KiB; a host with many queues, a few hundred.

@@ -6,8 +6,9 @@
 # /var/spool: both are the test's own, bound over the system's in a private
 # mount namespace, so nothing of the machine's configuration changes; the
 # admin command reads the same lpd.conf.
-# usage: printcap_test.sh <tool> <admin> <source dir>   (tools built with test roots)
-tool=$(realpath "$1") admin=$(realpath "$2") source=$(realpath "$3")
+# usage: printcap_test.sh <tool> <admin> <filter> <source dir>   (built with
+#        test roots)
+tool=$(realpath "$1") admin=$(realpath "$2") filter=$(realpath "$3") source=$(realpath "$4")
 . "$source/tests/support/lib.sh"
 [ "${CI:-}" != true ] || skip() { fail "$* (CI must run this test)"; }
 
@@ -28,7 +29,7 @@ at_exit rm -rf "$QZ_TEST_ROOT/Printers/$printer" "$QZ_TEST_ROOT/tmp/lprng_${prin
 mkdir -p "$work/bin" "$work/libexec/qzprintconf" "$work/spool"
 cp "$tool" "$work/bin/qzprintconf"
 cp "$admin" "$work/bin/qzprintconf-admin"
-cp "$source/examples/qz-lprng-filter" "$work/libexec/qzprintconf/"
+cp "$filter" "$work/libexec/qzprintconf/qz-lprng-filter"
 sample=$source/sample/Printers/Sample/inf
 "$work/bin/qzprintconf-admin" add "$printer" "$sample/qzSamplefunc" "$sample/qzSamplerc" \
 	>/dev/null 2>&1 || fail "admin add"
