@@ -217,7 +217,8 @@ TEST_F(DefaultsTest, CheckWritesNothing)
 		{"JSON", true, {"--check", "--json", "MediaType=Thin", "Copies=4"},
 		    "{\"changed\": true, \"file\": \"" + mine_ + "\", \"changes\": "
 		    "[{\"key\": \"MediaType\", \"old\": null, \"new\": \"Thin\"}, "
-		    "{\"key\": \"Copies\", \"old\": \"2\", \"new\": \"4\"}]}\n"},
+		    "{\"key\": \"Copies\", \"old\": \"2\", \"new\": \"4\"}], "
+		    "\"repaired\": []}\n"},
 	};
 	for (const Case &c : kCases) {
 		(void)::unlink(mine_.c_str());
@@ -234,7 +235,7 @@ TEST_F(DefaultsTest, CheckWritesNothing)
 	const RunResult json = Defaults({"--json", "Copies=5"});
 	EXPECT_EQ(json.out, "{\"changed\": true, \"file\": \"" + mine_ + "\", "
 	    "\"changes\": [{\"key\": \"Copies\", \"old\": \"2\", \"new\": "
-	    "\"5\"}]}\n");
+	    "\"5\"}], \"repaired\": []}\n");
 	EXPECT_EQ(ReadFile(mine_), "[" + Name() + "]\nCopies=5\n");
 }
 

@@ -73,9 +73,19 @@ TEST_F(AdminSetTest, KeysAndWordsInAnyCase)
 	}
 }
 
+// A settings file's text as the JSON form carries it.
+std::string JsonText(const std::string &text)
+{
+	std::string json;
+	for (const char c : text)
+		json += c == '\n' ? std::string("\\u000a") : std::string(1, c);
+	return "\"" + json + "\"";
+}
+
 TEST_F(AdminSetTest, NothingIsWrittenWhenNothingChangesOrOnCheck)
 {
 	const auto before = Stamp(RcPath());
+	const std::string file = JsonText(ReadFile(RcPath()));
 	struct Case {
 		const char *pszName;
 		std::vector<std::string> args;
@@ -89,9 +99,13 @@ TEST_F(AdminSetTest, NothingIsWrittenWhenNothingChangesOrOnCheck)
 		{"check, JSON", {"set", "--check", "--json", Name(), "md=Thick",
 		    "copies=12"}, "{\"changed\": true, \"changes\": [{\"key\": "
 		    "\"MediaType\", \"old\": \"Plain\", \"new\": \"Thick\"}, "
-		    "{\"key\": \"Copies\", \"old\": \"1\", \"new\": \"12\"}]}\n"},
+		    "{\"key\": \"Copies\", \"old\": \"1\", \"new\": \"12\"}], "
+		    "\"repaired\": [], \"before\": " + file + ", \"after\": " +
+		    JsonText(SettingsText(Name(), {{"MediaType", "Thick"},
+		    {"Copies", "12"}})) + "}\n"},
 		{"JSON, no change", {"set", Name(), "--json", "Duplex=None"},
-		    "{\"changed\": false, \"changes\": []}\n"},
+		    "{\"changed\": false, \"changes\": [], \"repaired\": [], "
+		    "\"before\": " + file + ", \"after\": " + file + "}\n"},
 		{"repeated key: the last wins", {"set", Name(), "MediaType=Thick",
 		    "MediaType=Plain"}, "no change\n"},
 	};

@@ -38,6 +38,9 @@ const char *KindName(int nRow);
 // validly selected) or the number.
 std::string CurrentValue(int nRow);
 
+// The same for a row of another record (a user's own defaults).
+std::string RecordValue(const RcInfo &record, int nRow);
+
 // The value words the capability file permits, in table order.
 std::vector<std::string> PermittedWords(int nRow);
 
