@@ -36,7 +36,6 @@ public:
 
 	// Whether a rewrite would leave the file cleaner: a repair to make.
 	bool Any() const;
-	const std::string &File() const { return file_; }
 
 	// The rows a repair resets: their value, taken, is not permitted.
 	bool IsReset(int nRow) const { return abReset_[nRow]; }
@@ -53,20 +52,21 @@ public:
 	// what `doing` could not do.  Returns the status.
 	int Refuse(const std::string &doing, const std::string &command) const;
 
-	// Each finding a repair clears as "repaired <file>:<line>: <what>" ("would repair"
-	// with bCheck).
+	// Each finding a repair clears, as "repaired <file>:<line>: <what>"
+	// ("would repair" with bCheck).
 	void PrintRepairs(bool bCheck) const;
 
 	// Those findings as a JSON list of "<file>:<line>: <what>" strings.
 	std::string JsonRepairs() const;
 
 private:
+	// Whether a rewrite clears the finding (a kept row's does not).
+	bool IsRepaired(const Finding &finding) const;
+
 	std::string file_;
 	std::vector<Finding> findings_;
 	FindingSink sink_;
 	FileReport report_;
-	bool IsRepaired(const Finding &finding) const;
-
 	bool abReset_[QZ_PARAM_COUNT] = {};
 	bool abKept_[QZ_PARAM_COUNT] = {};
 	bool abHeld_[QZ_PARAM_COUNT] = {};
