@@ -45,7 +45,8 @@ bool Judge(int fd, uid_t nUid, FilterUser *pReader, OwnDefaults *pDefaults)
 	return false;
 }
 
-void ReadJudged(const RcInfo &own, int fd, OwnDefaults *pDefaults)
+void ReadJudged(const RcInfo &own, int fd, OwnDefaults *pDefaults,
+    FileReport *pReport)
 {
 	std::string text;
 	if (ReadBounded(fd, kOwnDefaultsMax, &text) != 0) {
@@ -53,7 +54,8 @@ void ReadJudged(const RcInfo &own, int fd, OwnDefaults *pDefaults)
 		    DefaultsState::kTooLarge : DefaultsState::kCannotOpen);
 		return;
 	}
-	FileReport report{};
+	FileReport local{};
+	FileReport &report = pReport != nullptr ? *pReport : local;
 	const DataSource source{-1, text.data(), text.size(), pDefaults->szPath};
 	const int nStatus = LoadRcSource(&source, &pDefaults->record, &report);
 	std::memcpy(pDefaults->szSection, pDefaults->record.szSection,
@@ -93,7 +95,7 @@ void OwnDefaults::StartFrom(const RcInfo &own)
 }
 
 void ReadOwnDefaults(const RcInfo &own, uid_t nUid, FilterUser *pReader,
-    OwnDefaults *pDefaults)
+    OwnDefaults *pDefaults, FileReport *pReport)
 {
 	pDefaults->StartFrom(own);
 	pDefaults->state = DefaultsState::kNone;
@@ -106,12 +108,14 @@ void ReadOwnDefaults(const RcInfo &own, uid_t nUid, FilterUser *pReader,
 	const UniqueFd fd = OpenUserFile(pDefaults->szPath, O_RDONLY |
 	    O_NOFOLLOW);
 	if (!fd.IsOpen()) {
-		if (errno != ENOENT)
+		// Without /proc a file there cannot be checked: it is not read,
+		// but it is not absent either (a rewrite would lose its keys).
+		if (errno != ENOENT || LastFailure().pszCall == kCallNoProc)
 			Settle(pDefaults, DefaultsState::kCannotOpen);
 		return;
 	}
 	if (Judge(fd.Get(), nUid, pReader, pDefaults))
-		ReadJudged(own, fd.Get(), pDefaults);
+		ReadJudged(own, fd.Get(), pDefaults, pReport);
 }
 
 std::string FormatOwnDefaults(const OwnDefaults &defaults,

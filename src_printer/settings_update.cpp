@@ -6,6 +6,7 @@
 // without one: the rename alone keeps the previous file at the path.
 #include "settings_update.h"
 
+#include "bounded_read.h"
 #include "durable_file.h"
 #include "printer_name.h"
 #include "rcname_file.h"
@@ -64,7 +65,7 @@ void SettingsUpdate::RemoveStaleBackup()
 	(void)::unlink(szBackup_);
 }
 
-int SettingsUpdate::Begin()
+int SettingsUpdate::Begin(FileReport *pReport, std::string *pText)
 {
 	const int nStatus = LoadFuncFile(files_.szFunc, pRcInfo_);
 	if (nStatus != 0)
@@ -74,12 +75,18 @@ int SettingsUpdate::Begin()
 	// Holding the lock, no other writer's temporary file can be alive.
 	RemoveStaleTemporaries(files_.pszRc, 0);
 	RemoveStaleBackup();
-	return LoadReadFile();
+	return LoadReadFile(pReport, pText);
+}
+
+int SettingsUpdate::Peek(FileReport *pReport, std::string *pText)
+{
+	const int nStatus = LoadFuncFile(files_.szFunc, pRcInfo_);
+	return nStatus != 0 ? nStatus : LoadReadFile(pReport, pText);
 }
 
 // Reads the settings file through one descriptor, whose fstat() gives the
 // new file its access (Commit()): what was read is what is kept.
-int SettingsUpdate::LoadReadFile()
+int SettingsUpdate::LoadReadFile(FileReport *pReport, std::string *pText)
 {
 	const UniqueFd fd = OpenDataFile(files_.pszRc, O_RDONLY);
 	if (!fd.IsOpen())
@@ -88,8 +95,14 @@ int SettingsUpdate::LoadReadFile()
 		(void)Fail("fstat");
 		return ReportError(ERR_OPEN_FILE, files_.pszRc);
 	}
-	const DataSource source{fd.Get(), nullptr, 0, files_.pszRc};
-	return LoadRcSource(&source, pRcInfo_, nullptr);
+	if (pText == nullptr) {
+		const DataSource source{fd.Get(), nullptr, 0, files_.pszRc};
+		return LoadRcSource(&source, pRcInfo_, pReport);
+	}
+	if (ReadBounded(fd.Get(), QZ_FILE_MAX, pText) != 0)
+		return ReportError(ERR_OPEN_FILE, files_.pszRc);
+	const DataSource source{-1, pText->data(), pText->size(), files_.pszRc};
+	return LoadRcSource(&source, pRcInfo_, pReport);
 }
 
 int SettingsUpdate::WriteRcname()

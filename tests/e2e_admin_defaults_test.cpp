@@ -217,7 +217,8 @@ TEST_F(DefaultsTest, CheckWritesNothing)
 		{"JSON", true, {"--check", "--json", "MediaType=Thin", "Copies=4"},
 		    "{\"changed\": true, \"file\": \"" + mine_ + "\", \"changes\": "
 		    "[{\"key\": \"MediaType\", \"old\": null, \"new\": \"Thin\"}, "
-		    "{\"key\": \"Copies\", \"old\": \"2\", \"new\": \"4\"}]}\n"},
+		    "{\"key\": \"Copies\", \"old\": \"2\", \"new\": \"4\"}], "
+		    "\"repaired\": []}\n"},
 	};
 	for (const Case &c : kCases) {
 		(void)::unlink(mine_.c_str());
@@ -234,7 +235,7 @@ TEST_F(DefaultsTest, CheckWritesNothing)
 	const RunResult json = Defaults({"--json", "Copies=5"});
 	EXPECT_EQ(json.out, "{\"changed\": true, \"file\": \"" + mine_ + "\", "
 	    "\"changes\": [{\"key\": \"Copies\", \"old\": \"2\", \"new\": "
-	    "\"5\"}]}\n");
+	    "\"5\"}], \"repaired\": []}\n");
 	EXPECT_EQ(ReadFile(mine_), "[" + Name() + "]\nCopies=5\n");
 }
 
@@ -521,6 +522,56 @@ TEST_F(OtherUserDefaultsTest, RootSeesAndClearsOnlyNonRootIsRefused)
 	    "MediaType=Thick\n"), 0) << "still read as theirs";
 	EXPECT_EQ(Defaults({"--user", other_, "--reset"}).nStatus, 0);
 	EXPECT_FALSE(Exists(theirs));
+}
+
+// A hand edit left lines "check" finds wrong in a user's defaults: the
+// user's --no-repair refuses with the findings; root's reset of a key
+// rewrites the file clean (the lines go, and so does a value not
+// permitted: the layer below gives it) and the file stays the user's, read
+// as theirs; the same run again changes nothing.
+TEST_F(OtherUserDefaultsTest, DriftIsRepairedKeepingTheOwnerOrRefused)
+{
+	const std::string theirs = DefaultsPath(nOther_);
+	ASSERT_EQ(AsOther({"defaults", Name(), "Copies=4"}).nStatus, 0);
+	// In place, as an editor may write: the owner stays.
+	WriteFile(theirs, "[" + Name() + "]\nMediaType=Bogus\nCopies=4\n"
+	    "PageSize=Letter\nFoo=bar\nBrightness=40\n");
+	const std::string kFindings[] = {
+	    theirs + ":2: a value this key does not have: 'MediaType=Bogus'",
+	    theirs + ":5: an unknown key: 'Foo=bar'",
+	    theirs + ":6: Brightness: 40 is outside -15..15"};
+	const auto stamp = Stamp(theirs);
+
+	const RunResult refused = AsOther({"defaults", Name(), "--no-repair",
+	    "Copies=5"});
+	EXPECT_EQ(refused.nStatus, 1);
+	EXPECT_EQ(refused.err, kFindings[0] + "\n" + kFindings[1] + "\n" +
+	    kFindings[2] + "\nqzprintconf-admin: cannot change the defaults of " +
+	    other_ + ": " + theirs + ": 3 lines the tool cannot use as written; "
+	    "without --no-repair, defaults rewrites it clean\n");
+	EXPECT_EQ(Stamp(theirs), stamp) << "refused: nothing written";
+
+	const std::vector<std::string> reset{"--user", other_, "--reset",
+	    "Collate"};
+	const RunResult repaired = Defaults(reset);
+	EXPECT_EQ(repaired.nStatus, 0) << repaired.err;
+	EXPECT_EQ(repaired.out, "MediaType: Bogus -> (not set)\n"
+	    "Brightness: 40 -> (not set)\nrepaired " + kFindings[0] +
+	    "\nrepaired " + kFindings[1] + "\nrepaired " + kFindings[2] + "\n");
+	EXPECT_EQ(ReadFile(theirs), "[" + Name() + "]\nPageSize=Letter\n"
+	    "Copies=4\n");
+	struct stat info {};
+	ASSERT_EQ(::lstat(theirs.c_str(), &info), 0);
+	EXPECT_EQ(info.st_uid, nOther_) << "repaired by root, still theirs";
+	EXPECT_NE(AsOther({"defaults", Name()}).out.find(
+	    "Defaults: PageSize=Letter Copies=4\n"), std::string::npos)
+	    << "read as theirs";
+
+	const auto after = Stamp(theirs);
+	const RunResult again = Defaults(reset);
+	EXPECT_EQ(again.nStatus, 0) << again.err;
+	EXPECT_EQ(again.out, "no change\n");
+	EXPECT_EQ(Stamp(theirs), after) << "a run after the repair writes nothing";
 }
 
 } // namespace

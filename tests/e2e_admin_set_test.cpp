@@ -73,9 +73,19 @@ TEST_F(AdminSetTest, KeysAndWordsInAnyCase)
 	}
 }
 
+// A settings file's text as the JSON form carries it.
+std::string JsonText(const std::string &text)
+{
+	std::string json;
+	for (const char c : text)
+		json += c == '\n' ? std::string("\\u000a") : std::string(1, c);
+	return "\"" + json + "\"";
+}
+
 TEST_F(AdminSetTest, NothingIsWrittenWhenNothingChangesOrOnCheck)
 {
 	const auto before = Stamp(RcPath());
+	const std::string file = JsonText(ReadFile(RcPath()));
 	struct Case {
 		const char *pszName;
 		std::vector<std::string> args;
@@ -89,9 +99,13 @@ TEST_F(AdminSetTest, NothingIsWrittenWhenNothingChangesOrOnCheck)
 		{"check, JSON", {"set", "--check", "--json", Name(), "md=Thick",
 		    "copies=12"}, "{\"changed\": true, \"changes\": [{\"key\": "
 		    "\"MediaType\", \"old\": \"Plain\", \"new\": \"Thick\"}, "
-		    "{\"key\": \"Copies\", \"old\": \"1\", \"new\": \"12\"}]}\n"},
+		    "{\"key\": \"Copies\", \"old\": \"1\", \"new\": \"12\"}], "
+		    "\"repaired\": [], \"before\": " + file + ", \"after\": " +
+		    JsonText(SettingsText(Name(), {{"MediaType", "Thick"},
+		    {"Copies", "12"}})) + "}\n"},
 		{"JSON, no change", {"set", Name(), "--json", "Duplex=None"},
-		    "{\"changed\": false, \"changes\": []}\n"},
+		    "{\"changed\": false, \"changes\": [], \"repaired\": [], "
+		    "\"before\": " + file + ", \"after\": " + file + "}\n"},
 		{"repeated key: the last wins", {"set", Name(), "MediaType=Thick",
 		    "MediaType=Plain"}, "no change\n"},
 	};
@@ -102,6 +116,80 @@ TEST_F(AdminSetTest, NothingIsWrittenWhenNothingChangesOrOnCheck)
 		EXPECT_EQ(Stamp(RcPath()), before) << c.pszName;
 		EXPECT_FALSE(Exists(RcnamePath())) << c.pszName;
 	}
+}
+
+// A hand-edited file that "check" finds wrong: --no-repair refuses with
+// the findings and writes nothing; a run without it rewrites the file
+// clean, says what the file held (not what the store made of it), and the
+// next run changes nothing.  QZReverse and the rows after it are not
+// permitted here, built-in values included: no rewrite makes them clean,
+// so they stay as they are and count as no drift.
+TEST_F(AdminSetTest, ADriftedFileIsRepairedOrRefused)
+{
+	const std::string rc = RcPath();
+	const std::string drifted = "[" + Name() + "]\nMediaType=Bogus\n"
+	    "PageSize=Letter\nCopies=5000\nCollate=ON\nFoo=bar\n"
+	    "InputSlot=Tray1\nInputSlot=MPTray\nQZReverse=OFF\n";
+	WriteFile(rc, drifted);
+	const std::string kFindings[] = {
+	    rc + ":2: a value this key does not have: 'MediaType=Bogus'",
+	    rc + ":6: an unknown key: 'Foo=bar'",
+	    rc + ":8: a key given before in this file: 'InputSlot=MPTray'",
+	    rc + ":4: Copies: 5000 is outside 1..999"};
+	const auto stamp = Stamp(rc);
+
+	const RunResult refused = Admin({"set", Name(), "--no-repair",
+	    "Duplex=DuplexTumble"});
+	EXPECT_EQ(refused.nStatus, 1);
+	std::string err;
+	for (const std::string &finding : kFindings)
+		err += finding + "\n";
+	// Every finding of "check", the one no rewrite clears too.
+	EXPECT_EQ(refused.err, err + rc + ":9: QZReverse: 'OFF' is not permitted; "
+	    "permitted: none\nqzprintconf-admin: cannot set options: " + rc +
+	    ": 5 lines the tool cannot use as written; without --no-repair, set "
+	    "rewrites it clean\n");
+	EXPECT_EQ(refused.out, "");
+	EXPECT_EQ(Stamp(rc), stamp) << "refused: nothing written";
+
+	const std::string clean = SettingsText(Name(), {{"PageSize", "Letter"},
+	    {"InputSlot", "MPTray"}, {"Collate", "ON"},
+	    {"Duplex", "DuplexTumble"}});
+	std::string repaired;
+	for (const std::string &finding : kFindings)
+		repaired += std::string(repaired.empty() ? "" : ", ") + "\"" +
+		    finding + "\"";
+	const RunResult check = Admin({"set", Name(), "--check", "--json",
+	    "Duplex=DuplexTumble"});
+	EXPECT_EQ(check.nStatus, 0) << check.err;
+	EXPECT_EQ(check.out, "{\"changed\": true, \"changes\": [{\"key\": "
+	    "\"MediaType\", \"old\": \"Bogus\", \"new\": \"Plain\"}, {\"key\": "
+	    "\"Copies\", \"old\": \"5000\", \"new\": \"1\"}, {\"key\": "
+	    "\"Duplex\", \"old\": \"None\", \"new\": \"DuplexTumble\"}], "
+	    "\"repaired\": [" + repaired + "], \"before\": " +
+	    JsonText(drifted) + ", \"after\": " + JsonText(clean) + "}\n");
+	EXPECT_EQ(Stamp(rc), stamp) << "--check: nothing written";
+
+	const RunResult set = Admin({"set", Name(), "Duplex=DuplexTumble"});
+	EXPECT_EQ(set.nStatus, 0) << set.err;
+	std::string out = "MediaType: Bogus -> Plain\nCopies: 5000 -> 1\n"
+	    "Duplex: None -> DuplexTumble\n";
+	for (const std::string &finding : kFindings)
+		out += "repaired " + finding + "\n";
+	EXPECT_EQ(set.out, out);
+	EXPECT_EQ(ReadFile(rc), clean);
+
+	const auto after = Stamp(rc);
+	const RunResult again = Admin({"set", Name(), "--json",
+	    "Duplex=DuplexTumble"});
+	EXPECT_EQ(again.nStatus, 0) << again.err;
+	EXPECT_EQ(again.out.rfind("{\"changed\": false, \"changes\": [], "
+	    "\"repaired\": [], ", 0), 0u) << again.out;
+	const RunResult strict = Admin({"set", Name(), "--no-repair",
+	    "Duplex=DuplexTumble"});
+	EXPECT_EQ(strict.nStatus, 0) << strict.err;
+	EXPECT_EQ(strict.out, "no change\n");
+	EXPECT_EQ(Stamp(rc), after) << "a run after the repair writes nothing";
 }
 
 TEST_F(AdminSetTest, RefusedPairsNameKeyValueAndWhatIsPermitted)

@@ -1,12 +1,28 @@
 // qzprintconf-admin: instances are added, listed, shown and removed; bad
 // input changes nothing.
 #include "admin_fixture.h"
+#include "install.h"
 
+#include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace qztest {
 namespace {
+
+// Without /proc the admin command takes the path it was run by only when
+// the file there is the very program that runs.
+TEST(InstallTest, OnlyTheRunningProgramIsThisProgram)
+{
+	char szSelf[PATH_MAX];
+	const ssize_t n = ::readlink("/proc/self/exe", szSelf, sizeof szSelf - 1);
+	ASSERT_GT(n, 0);
+	EXPECT_TRUE(qzadmin::IsThisProgram(std::string(szSelf,
+	    static_cast<std::size_t>(n))));
+	EXPECT_FALSE(qzadmin::IsThisProgram(QZ_TEST_ADMIN)) << "another program";
+	EXPECT_FALSE(qzadmin::IsThisProgram(QZ_TEST_DATA "/usage_rows.txt"));
+	EXPECT_FALSE(qzadmin::IsThisProgram("/nonexistent"));
+}
 
 TEST_F(AdminTest, AddInstallsTheFilesAndTheInstance)
 {

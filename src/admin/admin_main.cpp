@@ -50,6 +50,7 @@ enum Flag : unsigned {
 	kFlagPrune = 1u << 9,  // --prune
 	kFlagDevice = 1u << 10,  // --device PATH
 	kFlagPrintcap = 1u << 11,  // --printcap FILE
+	kFlagNoRepair = 1u << 12,  // --no-repair
 };
 
 constexpr std::size_t kAny = static_cast<std::size_t>(-1);
@@ -83,8 +84,8 @@ struct Subcommand {
 };
 
 // Where this command is installed, asked only by what makes or names
-// instances: it takes /proc, which the rest does without (a print job in
-// a chroot, an image build).  0, or 1, said.
+// instances: /proc tells, or without it (a chroot that builds an image)
+// the path this program was run by.  0, or 1, said.
 int Installed(Install *pInstall)
 {
 	return FindInstall(pInstall) ? 0 :
@@ -121,20 +122,23 @@ constexpr Subcommand kSubcommands[] = {
 	    [](const Invocation &in) {
 		return GetValues(in.args[0], {in.args.begin() + 1, in.args.end()});
 	    }},
-	{"set", "PRINTER [--check] [--json] KEY=VALUE...", 1, kAny,
-	    kFlagCheck | kFlagJson, true,
+	{"set", "PRINTER [--check] [--json] [--no-repair] KEY=VALUE...", 1, kAny,
+	    kFlagCheck | kFlagJson | kFlagNoRepair, true,
 	    [](const Invocation &in) {
 		return SetOptions(in.args[0], {in.args.begin() + 1, in.args.end()},
-		    {(in.nFlags & kFlagCheck) != 0, (in.nFlags & kFlagJson) != 0});
+		    {(in.nFlags & kFlagCheck) != 0, (in.nFlags & kFlagJson) != 0,
+		    (in.nFlags & kFlagNoRepair) != 0});
 	    }},
 	{"defaults", "PRINTER [--user NAME] [--check] [--json] "
-	    "[--filter-user NAME] [--reset] [KEY=VALUE...]", 1, kAny,
-	    kFlagUser | kFlagReset | kFlagCheck | kFlagJson | kFlagFilterUser, true,
+	    "[--filter-user NAME] [--reset] [--no-repair] [KEY=VALUE...]", 1, kAny,
+	    kFlagUser | kFlagReset | kFlagCheck | kFlagJson | kFlagFilterUser |
+	    kFlagNoRepair, true,
 	    [](const Invocation &in) {
 		return RunDefaults(in.args[0], {in.args.begin() + 1, in.args.end()},
 		    {(in.nFlags & kFlagUser) != 0, in.user,
 		    (in.nFlags & kFlagReset) != 0, (in.nFlags & kFlagCheck) != 0,
-		    (in.nFlags & kFlagJson) != 0, in.filterUser});
+		    (in.nFlags & kFlagJson) != 0, in.filterUser,
+		    (in.nFlags & kFlagNoRepair) != 0});
 	    }},
 	{"keys", "PRINTER", 1, 1, 0, true,
 	    [](const Invocation &in) { return ListKeys(in.args[0]); }},
@@ -276,6 +280,7 @@ constexpr FlagWord kFlagWords[] = {
 	{"--prune", kFlagPrune, nullptr, nullptr},
 	{"--device", kFlagDevice, &Invocation::device, "a path"},
 	{"--printcap", kFlagPrintcap, &Invocation::printcap, "a file"},
+	{"--no-repair", kFlagNoRepair, nullptr, nullptr},
 };
 
 const FlagWord *FindFlag(std::string_view word)

@@ -1,12 +1,26 @@
 // Where the admin command finds the generic executable and puts instances.
+//
+// This executable's own path comes from /proc/self/exe.  Without /proc (a
+// chroot that builds an image), it comes from the path the kernel was
+// asked to run (AT_EXECFN), made absolute with no link left in it, and
+// taken only when the file there is this very program: its program
+// headers are those the kernel loaded into this process.
 #include "install.h"
 
 #include "failure.h"
 #include "file_paths.h"
+#include "unique_fd.h"
 
 #include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/auxv.h>
+#include <sys/stat.h>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace qzadmin {
 namespace {
@@ -30,15 +44,26 @@ std::string Joined(std::string folder, std::string_view relative)
 	return (folder == "/" ? "" : folder) + "/" + std::string(relative);
 }
 
-} // namespace
-
-bool FindInstall(Install *pInstall)
+// Reads exactly nSize bytes at nOffset; false otherwise.
+bool ReadAt(int fd, void *pBuffer, std::size_t nSize, off_t nOffset)
 {
-	char szSelf[PATH_MAX];
-	const ssize_t n = ::readlink(kSelf, szSelf, sizeof szSelf - 1);
-	if (n <= 0)
-		return qz::Fail("readlink") == 0;
-	const std::string_view self(szSelf, static_cast<std::size_t>(n));
+	return ::pread(fd, pBuffer, nSize, nOffset) ==
+	    static_cast<ssize_t>(nSize);
+}
+
+// The path the kernel ran, resolved; "" when there is none.
+std::string ExecutedPath()
+{
+	const auto *pszExecFn = reinterpret_cast<const char *>(
+	    ::getauxval(AT_EXECFN));
+	char szReal[PATH_MAX];
+	if (pszExecFn == nullptr || ::realpath(pszExecFn, szReal) == nullptr)
+		return "";
+	return szReal;
+}
+
+void Fill(std::string_view self, Install *pInstall)
+{
 	pInstall->binDir = std::string(qz::FolderOf(self));
 	const std::string ownCompletions = pInstall->binDir +
 	    "/../share/bash-completion/completions";
@@ -48,7 +73,51 @@ bool FindInstall(Install *pInstall)
 	pInstall->completionDir = bBeside ? ownCompletions :
 	    kInstanceCompletionDir;
 	pInstall->filter = Joined(pInstall->binDir, kFilterFromBin);
-	return true;
+}
+
+} // namespace
+
+bool IsThisProgram(const std::string &path)
+{
+	const auto *pLoaded = reinterpret_cast<const unsigned char *>(
+	    ::getauxval(AT_PHDR));
+	const unsigned long nCount = ::getauxval(AT_PHNUM);
+	if (pLoaded == nullptr || nCount == 0 ||
+	    ::getauxval(AT_PHENT) != sizeof(ElfW(Phdr)))
+		return false;
+	const qz::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+	struct stat info;
+	ElfW(Ehdr) header;
+	if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 ||
+	    !S_ISREG(info.st_mode) || !ReadAt(fd.Get(), &header, sizeof header, 0))
+		return false;
+	if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+	    header.e_phnum != nCount || header.e_phentsize != sizeof(ElfW(Phdr)))
+		return false;
+	std::vector<unsigned char> table(nCount * sizeof(ElfW(Phdr)));
+	return ReadAt(fd.Get(), table.data(), table.size(),
+	    static_cast<off_t>(header.e_phoff)) &&
+	    std::memcmp(table.data(), pLoaded, table.size()) == 0;
+}
+
+bool FindInstall(Install *pInstall)
+{
+	char szSelf[PATH_MAX];
+	const ssize_t n = ::readlink(kSelf, szSelf, sizeof szSelf - 1);
+	if (n > 0) {
+		Fill(std::string_view(szSelf, static_cast<std::size_t>(n)),
+		    pInstall);
+		return true;
+	}
+	(void)qz::Fail("readlink");
+	const qz::Failure cause = qz::LastFailure();
+	const std::string executed = ExecutedPath();
+	if (!executed.empty() && IsThisProgram(executed)) {
+		Fill(executed, pInstall);
+		return true;
+	}
+	// Said as the failure to read kSelf, the way that finds it first.
+	return qz::FailWith(cause.pszCall, cause.nErrno) == 0;
 }
 
 } // namespace qzadmin

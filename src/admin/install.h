@@ -27,10 +27,16 @@ struct Install {
 // The print filter's file name, wherever it is installed.
 inline constexpr char kFilterName[] = "qz-lprng-filter";
 
-// Fills *pInstall from this executable's own path (kSelf); false, with the
-// failure recorded, when that cannot be read.  install.cpp is compiled per executable, with the folders fixed
-// for that build (empty: beside this executable).
+// Fills *pInstall from this executable's own path: kSelf, or without
+// /proc the path the kernel ran when the file there is this program
+// (IsThisProgram()).  False, with kSelf's failure recorded, when neither
+// gives it.  install.cpp is compiled per executable, with the folders
+// fixed for that build (empty: beside this executable).
 bool FindInstall(Install *pInstall);
+
+// Whether the file at `path` is the program this process runs: an ELF
+// file whose program headers are those loaded into this process.
+bool IsThisProgram(const std::string &path);
 
 } // namespace qzadmin
 

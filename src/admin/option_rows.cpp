@@ -80,10 +80,15 @@ const char *KindName(int nRow)
 
 std::string CurrentValue(int nRow)
 {
-	const ParamInfo &param = Row(nRow);
-	if (qz::IsNumberRow(nRow, &g_RcInfo))
+	return RecordValue(g_RcInfo, nRow);
+}
+
+std::string RecordValue(const RcInfo &record, int nRow)
+{
+	const ParamInfo &param = record.pParams[nRow];
+	if (qz::IsNumberRow(nRow, &record))
 		return std::to_string(param.nValue);
-	const char *pszWord = GetParamValueString(param.pszKey, &g_RcInfo);
+	const char *pszWord = GetParamValueString(param.pszKey, &record);
 	return pszWord != nullptr ? pszWord : "";
 }
 

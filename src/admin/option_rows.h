@@ -30,6 +30,9 @@ const char *KindName(int nRow);
 // validly selected) or the number.
 std::string CurrentValue(int nRow);
 
+// The same for a row of another record (a user's own defaults).
+std::string RecordValue(const RcInfo &record, int nRow);
+
 // Sets a row to a value that CheckValue() accepted.
 void ApplyValue(int nRow, const std::string &value);
 

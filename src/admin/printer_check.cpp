@@ -32,25 +32,31 @@ constexpr const char *kProblems[] = {
 	"a value this key does not have",
 };
 
-struct Collector {
-	const char *pszFile;
-	std::vector<Finding> *pFindings;
-};
-
 void Collect(void *pContext, int nLine, int nProblem, const char *pszLine)
 {
-	const auto *pCollector = static_cast<const Collector *>(pContext);
+	const auto *pSink = static_cast<const FindingSink *>(pContext);
 	const bool bKnown = nProblem > 0 &&
 	    nProblem < static_cast<int>(sizeof kProblems / sizeof kProblems[0]);
-	pCollector->pFindings->push_back({pCollector->pszFile, nLine,
+	char szValue[QZ_VALUE_SIZE];
+	const int nRow = SplitParamLine(pszLine, szValue);
+	pSink->pFindings->push_back({pSink->pszFile, nLine,
 	    std::string(bKnown ? kProblems[nProblem] : "not used") + ": " +
-	    Quoted(pszLine)});
+	    Quoted(pszLine), nRow >= 0 ? nRow : -1, nRow >= 0 ? szValue : "",
+	    nProblem});
 }
 
-// Every value the settings file gave that the capability file does not
-// permit, at the line that gave it.
+} // namespace
+
+FileReport SinkReport(FindingSink *pSink)
+{
+	FileReport report{};
+	report.pLineSink = Collect;
+	report.pContext = pSink;
+	return report;
+}
+
 void CheckStoredValues(const char *pszRc, const FileReport &report,
-    std::vector<Finding> *pFindings)
+    const RcInfo &record, std::vector<Finding> *pFindings)
 {
 	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow) {
 		const int nLine = report.anRowLine[nRow];
@@ -58,22 +64,19 @@ void CheckStoredValues(const char *pszRc, const FileReport &report,
 		if (nLine == 0 || !qz::IsSettableRow(nRow, &g_RcInfo) ||
 		    (nType != PARAM_TYPE_LIST && nType != PARAM_TYPE_RANGE))
 			continue;
-		const std::string value = CurrentValue(nRow);
+		const std::string value = RecordValue(record, nRow);
 		const Verdict verdict = CheckValue(nRow, value);
 		if (!value.empty() && verdict.nStatus != 0)
-			pFindings->push_back({pszRc, nLine, verdict.message});
+			pFindings->push_back({pszRc, nLine, verdict.message, nRow, value,
+			    0});
 	}
 }
-
-} // namespace
 
 int CheckCapabilityFile(const char *pszFunc, std::vector<Finding> *pFindings,
     int *pnKnownEntries)
 {
-	Collector collector{pszFunc, pFindings};
-	FileReport report{};
-	report.pLineSink = Collect;
-	report.pContext = &collector;
+	FindingSink sink{pszFunc, pFindings};
+	FileReport report = SinkReport(&sink);
 	const int nStatus = LoadFuncFileReport(pszFunc, &g_RcInfo, &report);
 	*pnKnownEntries = report.nKnownEntries;
 	return nStatus;
@@ -82,10 +85,8 @@ int CheckCapabilityFile(const char *pszFunc, std::vector<Finding> *pFindings,
 int CheckCapabilityText(const std::string &file, const std::string &text,
     std::vector<Finding> *pFindings, int *pnKnownEntries)
 {
-	Collector collector{file.c_str(), pFindings};
-	FileReport report{};
-	report.pLineSink = Collect;
-	report.pContext = &collector;
+	FindingSink sink{file.c_str(), pFindings};
+	FileReport report = SinkReport(&sink);
 	const DataSource source{-1, text.data(), text.size(), file.c_str()};
 	const int nStatus = LoadFuncSource(&source, &g_RcInfo, &report);
 	*pnKnownEntries = report.nKnownEntries;
@@ -103,13 +104,11 @@ int CheckPrinter(const std::string &name, std::vector<Finding> *pFindings)
 		nStatus = CheckCapabilityFile(files.szFunc, pFindings, &nKnown);
 	if (nStatus != 0)
 		return nStatus;
-	Collector collector{files.pszRc, pFindings};
-	FileReport report{};
-	report.pLineSink = Collect;
-	report.pContext = &collector;
+	FindingSink sink{files.pszRc, pFindings};
+	FileReport report = SinkReport(&sink);
 	nStatus = LoadRcFileReport(files.pszRc, &g_RcInfo, &report);
 	if (nStatus == 0)
-		CheckStoredValues(files.pszRc, report, pFindings);
+		CheckStoredValues(files.pszRc, report, g_RcInfo, pFindings);
 	return nStatus;
 }
 

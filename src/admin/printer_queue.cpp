@@ -49,7 +49,11 @@ bool IsProgram(const std::string &path)
 // "<printcap>:<line>: " for a finding's place.
 Finding At(const std::string &printcap, int nLine, const std::string &what)
 {
-	return {printcap, nLine, what};
+	Finding finding;
+	finding.file = printcap;
+	finding.nLine = nLine;
+	finding.what = what;
+	return finding;
 }
 
 std::string Note(const std::string &printcap, int nLine,

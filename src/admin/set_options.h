@@ -11,13 +11,16 @@ namespace qzadmin {
 struct SetFlags {
 	bool bCheck = false;  // check and report, write nothing
 	bool bJson = false;
+	bool bNoRepair = false;  // refuse a settings file "check" finds wrong
 };
 
 // Applies KEY=VALUE pairs (a key name or an option word; keys and value
 // words in any case, as FindRowLoose() and LooseValue() take them) to
 // printer `name`; reports each change with the value's own word, or "no
-// change".  Writes nothing when
-// nothing changes, and nothing at all with bCheck.
+// change".  A settings file that "check" finds wrong is rewritten clean
+// (settings_drift.h), each finding reported as repaired; with bNoRepair
+// it is refused with the findings.  Writes nothing when nothing changes,
+// and nothing at all with bCheck.
 int SetOptions(const std::string &name, const std::vector<std::string> &pairs,
     const SetFlags &flags);
 

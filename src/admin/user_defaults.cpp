@@ -15,6 +15,7 @@
 #include "printer_paths.h"
 #include "quoting.h"
 #include "setting_rows.h"
+#include "settings_drift.h"
 #include "settings_lock.h"
 
 #include <cerrno>
@@ -195,7 +196,7 @@ int Store(const std::string &name, const Target &target,
 }
 
 void Report(const std::string &path, const std::vector<Change> &changes,
-    const DefaultsFlags &flags)
+    const Drift *pDrift, const DefaultsFlags &flags)
 {
 	const auto Shown = [](const std::string &value) {
 		return value.empty() ? std::string("(not set)") : Printable(value);
@@ -205,22 +206,64 @@ void Report(const std::string &path, const std::vector<Change> &changes,
 	};
 	if (flags.bJson) {
 		std::string json = std::string("{\"changed\": ") +
-		    (changes.empty() ? "false" : "true") + ", \"file\": " +
-		    JsonString(path) + ", \"changes\": [";
+		    (changes.empty() && pDrift == nullptr ? "false" : "true") +
+		    ", \"file\": " + JsonString(path) + ", \"changes\": [";
 		for (std::size_t i = 0; i < changes.size(); ++i)
 			json += std::string(i == 0 ? "" : ", ") + "{\"key\": " +
 			    JsonString(changes[i].key) + ", \"old\": " +
 			    Json(changes[i].old) + ", \"new\": " + Json(changes[i].now) +
 			    "}";
-		std::printf("%s]}\n", json.c_str());
+		std::printf("%s], \"repaired\": %s}\n", json.c_str(),
+		    pDrift != nullptr ? pDrift->JsonRepairs().c_str() : "[]");
 		return;
 	}
 	for (const Change &change : changes)
 		std::printf("%s%s: %s -> %s\n", flags.bCheck ? "would change " : "",
 		    change.key.c_str(), Shown(change.old).c_str(),
 		    Shown(change.now).c_str());
-	if (changes.empty())
+	if (pDrift != nullptr)
+		pDrift->PrintRepairs(flags.bCheck);
+	if (changes.empty() && pDrift == nullptr)
 		std::printf("no change\n");
+}
+
+// A repair: the keys whose value is not permitted go (the layer below
+// gives them), and each row a repair touches is noted with the value the
+// file held, as a change to what is left.
+std::vector<Change> Repair(const Drift &drift, qz::OwnDefaults *pDefaults)
+{
+	std::vector<Change> repairs;
+	for (int nRow = 0; nRow < QZ_PARAM_COUNT; ++nRow) {
+		if (!drift.Touched(nRow))
+			continue;
+		std::string held;
+		if (!drift.Held(nRow, &held))
+			held = DefaultsValue(*pDefaults, nRow);
+		if (drift.IsReset(nRow))
+			pDefaults->abSet[nRow] = false;
+		repairs.push_back({g_RcInfo.pParams[nRow].pszKey, held, ""});
+	}
+	return repairs;
+}
+
+// The changes of a run that also repaired: a key both changed shows the
+// value the file held; one only repaired shows what is left of it.
+void MergeRepairs(const std::vector<Change> &repairs,
+    const qz::OwnDefaults &defaults, std::vector<Change> *pChanges)
+{
+	for (const Change &repair : repairs) {
+		bool bMerged = false;
+		for (Change &change : *pChanges) {
+			if (change.key == repair.key) {
+				change.old = repair.old;
+				bMerged = true;
+			}
+		}
+		const std::string now = DefaultsValue(defaults,
+		    FindRow(repair.key));
+		if (!bMerged && now != repair.old)
+			pChanges->push_back({repair.key, repair.old, now});
+	}
 }
 
 // Why the defaults file cannot be changed as it is; "" when it can.  A
@@ -264,11 +307,24 @@ int Update(const std::string &name, const Target &target,
 	JobSource source;
 	source.user = target.name;
 	source.printer = name;
-	qz::ReadOwnDefaults(g_RcInfo, target.nUid, nullptr, &source.defaults);
+	Drift drift(szPath);
+	qz::ReadOwnDefaults(g_RcInfo, target.nUid, nullptr, &source.defaults,
+	    drift.Report());
 	const std::string blocked = Blocked(source, flags.bReset && words.empty());
 	if (!blocked.empty())
 		return Fail(1, blocked);
 	qz::OwnDefaults &defaults = source.defaults;
+	// Only a file that is read can drift; one that is not goes whole.
+	bool bDrift = false;
+	if (defaults.IsRead()) {
+		drift.Judge(defaults.record);
+		bDrift = drift.Any();
+	}
+	if (bDrift && flags.bNoRepair)
+		return drift.Refuse("cannot change the defaults of " +
+		    Printable(target.name), "defaults");
+	const std::vector<Change> repairs = bDrift ? Repair(drift, &defaults) :
+	    std::vector<Change>();
 	std::vector<Change> changes;
 	const bool bResetUnread = flags.bReset && !defaults.IsRead() &&
 	    defaults.state != qz::DefaultsState::kNone;
@@ -276,10 +332,11 @@ int Update(const std::string &name, const Target &target,
 	    SetPairs(words, &defaults, &changes);
 	if (nStatus == 0 && bResetUnread && words.empty())
 		changes.push_back({"(the whole file)", "unreadable", ""});
-	if (nStatus == 0 && !flags.bCheck && !changes.empty())
+	MergeRepairs(repairs, defaults, &changes);
+	if (nStatus == 0 && !flags.bCheck && (!changes.empty() || bDrift))
 		nStatus = Store(name, target, defaults);
 	if (nStatus == 0)
-		Report(defaults.szPath, changes, flags);
+		Report(defaults.szPath, changes, bDrift ? &drift : nullptr, flags);
 	return nStatus;
 }
 

@@ -17,11 +17,15 @@ struct DefaultsFlags {
 	bool bCheck = false;     // say what would change, write nothing
 	bool bJson = false;
 	std::string filterUser;  // whom to judge files as; "": lpd's user
+	bool bNoRepair = false;  // refuse a file "check" would find wrong
 };
 
 // `words` are KEY=VALUE pairs to set, or with bReset the keys to clear
-// (none: all).  None at all without bReset: show.  Returns 0 or a status,
-// said.
+// (none: all).  None at all without bReset: show.  A defaults file with
+// lines "check" would find wrong is rewritten clean: those lines go, and
+// so do keys whose value the capability file does not permit (the layer
+// below gives them, as it does for jobs); with bNoRepair it is refused
+// with the findings.  Returns 0 or a status, said.
 int RunDefaults(const std::string &name, const std::vector<std::string> &words,
     const DefaultsFlags &flags);
 

@@ -80,8 +80,9 @@ struct OwnDefaults {
 // holds (name taken, capability file and own settings loaded).  With
 // pReader, a file that user cannot read counts as kFilterCannot.  Sets
 // szPath even when there is no file; on kNone the record is StartFrom().
+// With pReport, the store's report of the file, when it was read.
 void ReadOwnDefaults(const RcInfo &own, uid_t nUid, FilterUser *pReader,
-    OwnDefaults *pDefaults);
+    OwnDefaults *pDefaults, FileReport *pReport = nullptr);
 
 // The text of a defaults file holding the rows abSet names, in table
 // order, under the section of `own`'s printer.

@@ -11,7 +11,9 @@
 //      beside it (temporary files, the ".old" backup), and only then opens
 //      the settings file, once, and loads it from that descriptor: so every
 //      writer reads what the writer before it wrote, and the access the new
-//      file keeps is what fstat() said of the file read.
+//      file keeps is what fstat() said of the file read.  A caller that
+//      judges the file (the admin command's "set") asks for the reader's
+//      report and the bytes read; the store reads exactly those bytes.
 //   3. The caller changes the record (the tool's pairs, the admin command's
 //      KEY=VALUE pairs); nothing is written yet.
 //   4. WriteRcname() makes the rcname file name this settings file, so the
@@ -45,6 +47,7 @@
 #include "qzfiletool.h"
 #include "settings_lock.h"
 
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
 
@@ -67,8 +70,14 @@ public:
 
 	// Step 2.  Returns 0, ERR_OPEN_FILE or ERR_RC_PRINTER.  A failure with
 	// FailedPath() null was reported by the store; with it set (the lock
-	// not had within kLockWaitSeconds, or not at all), it was not.
-	int Begin();
+	// not had within kLockWaitSeconds, or not at all), it was not.  With
+	// pReport, the store's report of the settings file; with pText, the
+	// file's bytes, which the store then reads from memory.
+	int Begin(FileReport *pReport = nullptr, std::string *pText = nullptr);
+
+	// Step 2 for a run that writes nothing (a check): the same reads,
+	// without the lock and without removing what killed writers left.
+	int Peek(FileReport *pReport, std::string *pText);
 
 	// Step 4.  Returns 0, or ERR_OPEN_FILE when another settings file
 	// cannot be named.
@@ -91,7 +100,7 @@ private:
 	bool UsesOwnSettings() const;
 	int Failed(const char *pszPath);
 	void RemoveStaleBackup();
-	int LoadReadFile();
+	int LoadReadFile(FileReport *pReport, std::string *pText);
 	int Backup(bool *pbLinked, CleanupSlot *pSlot);
 
 	PrinterFiles files_{};

@@ -6,8 +6,10 @@
 # changed and writes, the same run again reports ok and writes nothing,
 # also with its keys and words in another case, YAML booleans and yes/no
 # strings mean ON and OFF, refused values and a missing printer fail
-# with what is wrong, and check mode fails as the real run does where the
-# user may not write the printer's folder.
+# with what is wrong, a hand-edited settings file is repaired (its diff the
+# lines it really held) or with repair: false refused, and check mode
+# fails as the real run does where the user may not write the printer's
+# folder.
 # usage: ansible_test.sh <admin command, test roots> <tool, test roots>
 #        <admin command, shared roots> <tool, shared roots> <source dir>
 admin=$(realpath "$1") tool=$(realpath "$2")
@@ -146,6 +148,7 @@ timeout 60 "$work/bin/qzprintconf-admin" add "$printer" "$sample/qzSamplefunc" \
 printf 'localhost ansible_connection=local ansible_python_interpreter=%s\n' \
 	"$interpreter" > "$work/hosts"
 chmod 644 "$work/hosts"
+task_args=  # another argument of the task, when one is set
 playbook() {  # <home> <printer> <admin> <options yaml> [ansible-playbook flags]
 	local home=$1 name=$2 command=$3 options=$4 file
 	shift 4
@@ -159,6 +162,7 @@ playbook() {  # <home> <printer> <admin> <options yaml> [ansible-playbook flags]
         printer: $name
         admin: $command
         options: $options
+${task_args:+        $task_args}
 YAML
 	(cd "$work" && ansible_env "$home" timeout 120 ansible-playbook \
 		-i "$work/hosts" "$file" "$@") >"$work/out" 2>&1
@@ -220,6 +224,33 @@ for case in "${refused[@]}"; do
 	expect_eq "$options wrote nothing" "$after" "$(stamp)"
 done
 
+# Drift: a hand edit the tool cannot use.  repair: false fails with
+# check's findings and writes nothing; the default repairs, the diff
+# showing what the file held; the same task again is ok and writes nothing.
+sed -i 's/^MediaType=.*/MediaType=Bogus/' "$rc"
+after=$(stamp)
+task_args='repair: false'
+! set_options '{MediaType: Plain}' || fail "repair: false did not fail: $(cat "$work/out")"
+task_args=
+grep -qF "$rc:2: a value this key does not have: 'MediaType=Bogus'" "$work/out" &&
+	grep -qF "without --no-repair, set rewrites it clean" "$work/out" ||
+	fail "repair: false: not check's findings: $(cat "$work/out")"
+expect_eq "repair: false wrote nothing" "$after" "$(stamp)"
+set_options '{MediaType: Plain}' --check --diff || fail "drift, check mode: $(cat "$work/out")"
+recap | grep -q 'changed=1' || fail "drift, check mode: no change reported: $(cat "$work/out")"
+grep -q '^-MediaType=Bogus' "$work/out" && grep -q '^+MediaType=Plain' "$work/out" &&
+	! grep -q '^-MediaType=Plain' "$work/out" ||
+	fail "drift: the diff does not show what the file held: $(cat "$work/out")"
+expect_eq "drift, check mode wrote nothing" "$after" "$(stamp)"
+set_options '{MediaType: Plain}' || fail "drift: $(cat "$work/out")"
+recap | grep -q 'changed=1' || fail "drift: the repair was not reported: $(cat "$work/out")"
+"$work/bin/qzprintconf-admin" check "$printer" >"$work/check" 2>&1 ||
+	fail "drift: still not clean: $(cat "$work/check")"
+after=$(stamp)
+set_options '{MediaType: Plain}' || fail "after the repair: $(cat "$work/out")"
+recap | grep -q 'changed=0' || fail "after the repair: a change: $(cat "$work/out")"
+expect_eq "after the repair wrote nothing" "$after" "$(stamp)"
+
 ! playbook "$work/home" Missing$$ "$work/bin/qzprintconf-admin" '{MediaType: Thick}' ||
 	fail "a missing printer did not fail"
 grep -qF "\"msg\": \"qzprintconf-admin: no such printer: Missing$$ (see qzprintconf-admin list)\"" "$work/out" ||
@@ -228,7 +259,7 @@ grep -qF "\"msg\": \"qzprintconf-admin: no such printer: Missing$$ (see qzprintc
 	fail "a host without the admin command did not fail"
 grep -qF '"msg": "qzprintconf-admin is not installed on this host"' "$work/out" ||
 	fail "a host without the admin command: $(cat "$work/out")"
-echo "ansible: collection built, validated, documented; check mode, changed, ok, other case and words, booleans, refused, two names for one key, missing printer, missing command: as expected"
+echo "ansible: collection built, validated, documented; check mode, changed, ok, other case and words, booleans, refused, two names for one key, drift repaired or refused, missing printer, missing command: as expected"
 
 # 5. A user who may not write the printer's folder: check mode fails as the
 #    real run does, with the same message, and neither writes.  Root may

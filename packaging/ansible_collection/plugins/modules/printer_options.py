@@ -53,6 +53,20 @@ options:
     type: str
     required: false
     default: qzprintconf-admin
+  repair:
+    description:
+      - "What to do with a settings file that C(qzprintconf-admin check)
+        finds wrong, such as a hand edit that left C(MediaType=Bogus)."
+      - "With C(true), the task rewrites it clean and reports changed: it
+        holds the values given; every other option keeps the file's value
+        where the capability file permits it, else takes its built-in
+        value; lines that cannot be used go. The diff shows the lines the
+        file really held."
+      - "With C(false), the task fails with C(check)'s findings for the
+        file and writes nothing."
+    type: bool
+    required: false
+    default: true
 attributes:
   check_mode:
     description: Can run in check mode and return changed status prediction
@@ -142,6 +156,7 @@ diff:
       sample: Office (after)
 '''
 
+import difflib
 import json
 import os
 
@@ -249,10 +264,31 @@ def require_one_name_per_key(module, shown):
         named[key] = name
 
 
-def diff_of(printer, changes):
+def changed_lines(before, after):
+    """The lines of the file's text before that the rewrite drops or
+    changes, and those it puts in their place, as the file holds them."""
+    old = before.splitlines(True)
+    new = after.splitlines(True)
+    removed, added = [], []
+    matcher = difflib.SequenceMatcher(None, old, new, autojunk=False)
+    for tag, i1, i2, j1, j2 in matcher.get_opcodes():
+        if tag != 'equal':
+            removed.extend(old[i1:i2])
+            added.extend(new[j1:j2])
+    return ''.join(removed), ''.join(added)
+
+
+def diff_of(printer, report):
+    if 'before' in report and 'after' in report:
+        before, after = changed_lines(report['before'], report['after'])
+    else:
+        # An admin command that does not give the file's text.
+        changes = report.get('changes', [])
+        before = ''.join('%s=%s\n' % (c['key'], c['old']) for c in changes)
+        after = ''.join('%s=%s\n' % (c['key'], c['new']) for c in changes)
     return dict(
-        before=''.join('%s=%s\n' % (c['key'], c['old']) for c in changes),
-        after=''.join('%s=%s\n' % (c['key'], c['new']) for c in changes),
+        before=before,
+        after=after,
         before_header='%s (before)' % printer,
         after_header='%s (after)' % printer,
     )
@@ -264,6 +300,7 @@ def main():
             printer=dict(type='str', required=True),
             options=dict(type='dict', required=True),
             admin=dict(type='str', required=False, default=ADMIN_NAME),
+            repair=dict(type='bool', required=False, default=True),
         ),
         supports_check_mode=True,
     )
@@ -281,6 +318,10 @@ def main():
     args = ['set', printer, '--json']
     if module.check_mode:
         args.append('--check')
+    # A file "check" finds wrong: refused with its findings, or repaired,
+    # which counts as changed.
+    if not module.params['repair']:
+        args.append('--no-repair')
     # "set --check" fails wherever the real run would.
     report = admin.run_json(args + pairs)
     changes = report.get('changes', [])
@@ -288,7 +329,7 @@ def main():
 
     result = dict(changed=changed, changes=changes)
     if module._diff:
-        result['diff'] = diff_of(printer, changes)
+        result['diff'] = diff_of(printer, report)
     module.exit_json(**result)
 
 
