@@ -75,8 +75,11 @@ for page in "$source/README.md" "$source"/docs/*.md; do
 done
 output=$(check_links "$installed") || fail "links in the installed pages:"$'\n'"$output"
 
-# The fleets page shows the shipped playbook, whole.
-sed -n '/^```yaml$/,/^```$/{/^```/d;p}' "$source/docs/fleets.md" > "$work/playbook.yml"
+# The fleets page shows the shipped playbook, whole, as its first YAML
+# block (the later ones are single tasks).
+awk '/^```yaml$/ && !seen { inside = 1; seen = 1; next }
+	inside && /^```$/ { inside = 0 }
+	inside' "$source/docs/fleets.md" > "$work/playbook.yml"
 cmp -s "$source/examples/ansible/playbook.yml" "$work/playbook.yml" ||
 	fail "docs/fleets.md shows another playbook than examples/ansible/playbook.yml:"$'\n'"$(
 		diff "$source/examples/ansible/playbook.yml" "$work/playbook.yml" || true)"
