@@ -264,12 +264,15 @@ stderr:
 import grp
 import os
 import pwd
+import re
 import stat
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.qzprint.printconf.plugins.module_utils.qzadmin import Admin
 
 WARNING = 'Warning: '
+# The line that ends check's findings with their count.
+CHECK_COUNT = re.compile(r'^qzprintconf-admin: check: .*: [0-9]+ lines? ')
 
 
 def name_of(lookup, number):
@@ -298,12 +301,14 @@ def with_permitted(option):
 
 
 def findings_of(admin, name):
-    """check's findings: its status says clean or not, its lines say what."""
+    """check's findings: its status says clean or not, its lines (on
+    standard error, but for the count that ends them) say what."""
     rc, out, err, command = admin.call(['check', name])
     if rc not in (0, 1):
         admin.fail(rc, out, err, command)
+    lines = (out + err).splitlines() if rc != 0 else []
     return dict(clean=rc == 0,
-                findings=[line for line in out.splitlines() if line and rc != 0])
+                findings=[line for line in lines if line and not CHECK_COUNT.match(line)])
 
 
 def printer_info(admin, name):
