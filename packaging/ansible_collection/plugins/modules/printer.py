@@ -12,7 +12,7 @@ __metaclass__ = type
 DOCUMENTATION = r'''
 module: printer
 short_description: Add or remove a qzprintconf printer, and say who may change it
-version_added: 1.1.0
+version_added: 1.0.0
 description:
   - With C(state=present), adds the printer from a capability file and a
     settings file with C(qzprintconf-admin add), and with C(--group) when
@@ -109,14 +109,14 @@ notes:
   - A printer whose files are there without its instance (removed without
     C(purge)) gets its instance back, where its capability file is the one
     given or none is given.
-  - The settings file is compared with nothing: its values are the
-    options' business, which M(qzprint.printconf.printer_options) sets.
+  - The settings file is compared with nothing, since its values are
+    what M(qzprint.printconf.printer_options) sets.
+  - The role C(qzprint.printconf.print_host) adds printers with this module.
 requirements:
   - qzprintconf (C(qzprintconf-admin)) on the managed host.
 seealso:
   - module: qzprint.printconf.printer_options
   - module: qzprint.printconf.printer_options_info
-  - role: qzprint.printconf.print_host
 '''
 
 EXAMPLES = r'''

@@ -11,7 +11,7 @@ __metaclass__ = type
 DOCUMENTATION = r'''
 module: printer_options_info
 short_description: Read the options, access and findings of qzprintconf printers
-version_added: 1.1.0
+version_added: 1.0.0
 description:
   - Returns, for one printer or for every printer C(qzprintconf-admin list)
     lists, its options with their values, permitted values and bounds, who
@@ -58,7 +58,6 @@ requirements:
 seealso:
   - module: qzprint.printconf.printer_options
   - module: qzprint.printconf.printer
-  - role: qzprint.printconf.print_host
 '''
 
 EXAMPLES = r'''
@@ -214,7 +213,7 @@ printers:
           type: bool
           sample: false
         findings:
-          description: Each finding, as C(file:line: what).
+          description: "Each finding, as C(file:line: what)."
           returned: always
           type: list
           elements: str
