@@ -48,8 +48,9 @@ fi
 # Inside the private namespaces.
 work=$QZ_FLEET_WORK
 ip link set lo up
-mount -t tmpfs -o mode=0755 tmpfs "$work/hosts" 2>/dev/null ||
-	{ mkdir -p "$work/hosts" && mount -t tmpfs -o mode=0755 tmpfs "$work/hosts"; }
+# The hosts' own layers live in memory, and go with this namespace.
+mkdir -p "$work/hosts"
+mount -t tmpfs -o mode=0755 tmpfs "$work/hosts" || fail "no tmpfs for the hosts"
 mkdir -p "$work/keys"
 ssh-keygen -q -t ed25519 -N '' -f "$work/keys/host" && ssh-keygen -q -t ed25519 -N '' -f "$work/keys/client" ||
 	fail "ssh-keygen"
