@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Ansible collection as an administrator meets it: built with
-# ansible-galaxy and installed from its tarball, its module passes Ansible's
-# module validator and ansible-doc, and a playbook runs it against this host
+# ansible-galaxy and installed from its tarball, its modules pass Ansible's
+# module validator and ansible-doc, and a playbook runs printer_options
+# against this host
 # (connection local): check and diff mode writes nothing, a run reports
 # changed and writes, the same run again reports ok and writes nothing,
 # also with its keys and words in another case, YAML booleans and yes/no
@@ -31,7 +32,6 @@ timeout 60 "$interpreter" -c 'import voluptuous' 2>/dev/null ||
 # Everything another user must reach lives under the shared roots.
 . "$source/tests/support/shared_root.sh"
 collection=$source/packaging/ansible_collection
-module=qzprint.printconf.printer_options
 
 # Ansible keeps its state and temporary files in the runner's folder; it
 # wants a UTF-8 locale, which C.UTF-8 always is.  The runs are this user's
@@ -67,15 +67,57 @@ env -u ANSIBLE_COLLECTIONS_PATH -u ANSIBLE_COLLECTIONS_PATHS HOME="$work/home" \
 	grep -E '^COLLECTIONS_PATHS' | grep -q "'/usr/share/ansible/collections'" ||
 	fail "/usr/share/ansible/collections is not on Ansible's default collections path"
 
+# 1b. ansible-lint, offline with its default rules, passes the shipped
+#     example, the playbooks of the fleet docs and of the collection's
+#     README, every module's EXAMPLES (as the tasks of one play) and the
+#     role.
+if command -v ansible-lint >/dev/null; then
+	mkdir -p "$work/lint"
+	timeout 60 "$interpreter" - "$work/lint" "$source/docs/fleets.md" "$collection/README.md" \
+		"$collection"/plugins/modules/*.py <<'PY' || fail "no playbooks to lint"
+import ast, os, re, sys
+count = 0
+for path in sys.argv[2:]:
+    text = open(path).read()
+    if path.endswith('.md'):
+        blocks = [b for b in re.findall(r'^```yaml\n(.*?)^```', text, re.M | re.S)
+                  if re.search(r'^  hosts:', b, re.M)]
+    else:
+        blocks = []
+        for node in ast.parse(text).body:
+            if isinstance(node, ast.Assign) and getattr(node.targets[0], 'id', '') == 'EXAMPLES':
+                tasks = node.value.value.strip('\n').splitlines()
+                blocks.append('- name: Examples\n  hosts: all\n  tasks:\n%s\n'
+                              % '\n'.join('    ' + line if line else line for line in tasks))
+    for block in blocks:
+        count += 1
+        name = '%02d-%s.yml' % (count, os.path.basename(path).split('.')[0])
+        with open(os.path.join(sys.argv[1], name), 'w') as out:
+            out.write('---\n' + block)
+sys.exit(0 if count else 1)
+PY
+	cp "$source"/examples/ansible/*.yml "$work/lint/"
+	(cd "$work" && ansible_env "$work/home" timeout 300 ansible-lint --offline --nocolor \
+		lint/*.yml "$installed/roles/print_host") >"$work/out" 2>&1 ||
+		fail "ansible-lint: $(cat "$work/out")"
+	echo "ansible-lint: $(ls "$work/lint" | wc -l) playbooks and the role pass"
+else
+	[ "${CI:-}" != true ] || fail "ansible-lint is not installed (scripts/deps.sh test installs it)"
+	echo "ansible-lint is not installed: playbooks not linted"
+fi
+
 # 2. Ansible's module validator, run the way its sanity test runs it on a
-#    collection; the only findings allowed are those the collection's
-#    ignore file for this ansible-core lists, and each of those must still
-#    be found.  "--arg" is the validator's check of the module's arguments
-#    against its documentation, by the unique prefix its option parser takes.
+#    collection, on every module; the only findings allowed are those the
+#    collection's ignore file for this ansible-core lists, and each of those
+#    must still be found.  "--arg" is the validator's check of the module's
+#    arguments against its documentation, by the unique prefix its option
+#    parser takes.
+modules=()
+for file in "$installed"/plugins/modules/*.py; do modules+=("plugins/modules/${file##*/}"); done
 (cd "$installed" && ansible_env "$work/home" env PYTHONPATH="$validator" \
 	PYTHONDONTWRITEBYTECODE=1 timeout 120 "$interpreter" "$validator/validate.py" \
 	--format json --arg --collection ansible_collections/qzprint/printconf \
-	--collection-version "$version" plugins/modules/printer_options.py \
+	--collection-version "$version" "${modules[@]}" \
 	>"$work/validate.json" 2>"$work/validate.err") || [ $? -eq 3 ] ||
 	fail "the module validator did not run: $(cat "$work/validate.err")"
 core=$(timeout 60 "$interpreter" -c 'from ansible import __version__ as v
@@ -86,20 +128,22 @@ if [ ! -f "$ignores" ]; then
 	ignores=$(ls "$installed"/tests/sanity/ignore-*.txt | sort -V | tail -n 1)
 	echo "ansible-core $core: no ignore file of its own, using $(basename "$ignores")"
 fi
-timeout 60 "$interpreter" - "$work/validate.json" "$ignores" <<'PY' || fail "module validator"
+timeout 60 "$interpreter" - "$work/validate.json" "$ignores" "${modules[@]}" <<'PY' || fail "module validator"
 import json, re, sys
+report = json.load(open(sys.argv[1]))
 found = {}
-for path, report in json.load(open(sys.argv[1])).items():
-    for error in report["errors"]:
+for path, entry in report.items():
+    for error in entry["errors"]:
         found[(path, error["code"])] = error["msg"]
+problems = ["%s: not validated" % path for path in sys.argv[3:] if path not in report]
 allowed = set()
 for line in open(sys.argv[2]):
     path, test = re.sub(r" *#.*$", "", line.rstrip("\n")).split(" ")
     if test.startswith("validate-modules:"):
         allowed.add((path, test.split(":", 1)[1]))
-problems = ["%s: %s %s" % (path, code, msg)
-            for (path, code), msg in sorted(found.items())
-            if (path, code) not in allowed]
+problems += ["%s: %s %s" % (path, code, msg)
+             for (path, code), msg in sorted(found.items())
+             if (path, code) not in allowed]
 problems += ["%s: %s is ignored but no longer found" % finding
              for finding in sorted(allowed - set(found))]
 for problem in problems:
@@ -107,30 +151,48 @@ for problem in problems:
 sys.exit(1 if problems else 0)
 PY
 
-# 3. ansible-doc reads the documentation, with what the validator does not
-#    insist on: both modes supported, the changes and the diff returned,
-#    examples by the fully qualified name.
-ansible_env "$work/home" timeout 120 ansible-doc "$module" >"$work/out" 2>&1 ||
-	fail "ansible-doc: $(cat "$work/out")"
-ansible_env "$work/home" timeout 120 ansible-doc --json "$module" >"$work/doc.json" 2>"$work/out" ||
-	fail "ansible-doc --json: $(cat "$work/out")"
-timeout 60 "$interpreter" - "$work/doc.json" "$module" <<'PY' || fail "ansible-doc: documentation incomplete"
+# 3. ansible-doc reads every module's documentation, with what the
+#    validator does not insist on: check mode supported in full, the
+#    version it came with, where to look next, the failure returns, and
+#    examples by the fully qualified name with a loop, a register and check
+#    mode among them; and the role's argument specification.
+for file in "${modules[@]}"; do
+	name=qzprint.printconf.$(basename "$file" .py)
+	ansible_env "$work/home" timeout 120 ansible-doc "$name" >"$work/out" 2>&1 ||
+		fail "ansible-doc $name: $(cat "$work/out")"
+	ansible_env "$work/home" timeout 120 ansible-doc --json "$name" >"$work/doc.json" 2>"$work/out" ||
+		fail "ansible-doc --json $name: $(cat "$work/out")"
+	timeout 60 "$interpreter" - "$work/doc.json" "$name" <<'PY' || fail "ansible-doc: $name: documentation incomplete"
 import json, sys
-entry = json.load(open(sys.argv[1]))[sys.argv[2]]
+name = sys.argv[2]
+entry = json.load(open(sys.argv[1]))[name]
 doc = entry["doc"]
+examples = entry.get("examples") or ""
 problems = []
-for mode in ("check_mode", "diff_mode"):
-    if doc.get("attributes", {}).get(mode, {}).get("support") != "full":
-        problems.append("attribute %s is not supported in full" % mode)
-for value in ("changes", "diff"):
-    if value not in (entry.get("return") or {}):
-        problems.append("RETURN does not describe %s" % value)
-if sys.argv[2] + ":" not in (entry.get("examples") or ""):
-    problems.append("EXAMPLES do not use " + sys.argv[2])
+if doc.get("attributes", {}).get("check_mode", {}).get("support") != "full":
+    problems.append("check mode is not supported in full")
+for field in ("version_added", "seealso"):
+    if not doc.get(field):
+        problems.append("no " + field)
+for value in ("rc", "cmd"):
+    if "failure" not in ((entry.get("return") or {}).get(value) or {}).get("returned", ""):
+        problems.append("RETURN does not describe %s on failure" % value)
+for word in (name + ":", "loop:", "register:", "check_mode: true"):
+    if word not in examples:
+        problems.append("EXAMPLES have no " + word)
 for problem in problems:
-    print("ansible-doc: " + problem, file=sys.stderr)
+    print("ansible-doc: %s: %s" % (name, problem), file=sys.stderr)
 sys.exit(1 if problems else 0)
 PY
+done
+if ! grep -q '"changes"' <(ansible_env "$work/home" timeout 120 ansible-doc --json \
+	qzprint.printconf.printer_options 2>/dev/null); then
+	fail "ansible-doc: printer_options: RETURN does not describe changes"
+fi
+ansible_env "$work/home" timeout 120 ansible-doc -t role qzprint.printconf.print_host >"$work/out" 2>&1 ||
+	fail "ansible-doc -t role print_host: $(cat "$work/out")"
+grep -q 'print_host_printers' "$work/out" || fail "ansible-doc: the role's options: $(cat "$work/out")"
+module=qzprint.printconf.printer_options
 
 # 4. Playbooks against this host.  A printer added under the test roots, as
 #    an administrator adds one, with the admin command and the generic tool

@@ -11,6 +11,7 @@ __metaclass__ = type
 DOCUMENTATION = r'''
 module: printer_options
 short_description: Set the print options of a qzprintconf printer
+version_added: 1.0.0
 description:
   - Sets options of one printer by key name or option word, as
     C(qzprintconf-admin show) lists them, with the checks of the printer's
@@ -86,6 +87,9 @@ notes:
     key, the value and what is permitted; nothing is written then.
 requirements:
   - qzprintconf (C(qzprintconf-admin)) on the managed host.
+seealso:
+  - module: qzprint.printconf.printer_options_info
+  - module: qzprint.printconf.printer
 '''
 
 EXAMPLES = r'''
@@ -103,6 +107,27 @@ EXAMPLES = r'''
     printer: Office
     admin: /usr/bin/qzprintconf-admin
     options: {md: Thick, pt: Letter, copies: 2}
+
+- name: Each lab printer prints in gray, two-sided
+  qzprint.printconf.printer_options:
+    printer: "{{ item }}"
+    options:
+      QZGray: true
+      Duplex: DuplexNoTumble
+  loop: [Lab1, Lab2, Lab3]
+
+- name: What Office would change to Thin paper, without changing it
+  qzprint.printconf.printer_options:
+    printer: Office
+    options: {MediaType: Thin}
+  check_mode: true
+  diff: true
+  register: office_thin
+
+- name: Say what would change
+  ansible.builtin.debug:
+    msg: "{{ office_thin.changes }}"
+  when: office_thin.changes | length > 0
 '''
 
 RETURN = r'''
@@ -154,6 +179,19 @@ diff:
       returned: always
       type: str
       sample: Office (after)
+rc:
+  description: The admin command's exit status, where a run of it failed
+    (11 for a value the capability file does not permit, 12 for a number
+    out of bounds).
+  returned: failure
+  type: int
+  sample: 11
+cmd:
+  description: The command line that failed.
+  returned: failure
+  type: list
+  elements: str
+  sample: [/usr/bin/qzprintconf-admin, set, Office, --json, MediaType=Thicker]
 '''
 
 import difflib
