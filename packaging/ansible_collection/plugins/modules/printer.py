@@ -320,9 +320,10 @@ def access_wrong(shown, name, group):
 
 def printcap_entries(output):
     """What "remove" says of printcap entries that still name the printer:
-    its lines beyond what it removed or kept."""
+    "<printcap>:<line>: the queue NAME is still there: ..." (a note, or a
+    warning once the printer's files went)."""
     return [line for line in output.splitlines()
-            if line.strip() and 'printcap' in line.lower()]
+            if ': the queue ' in line and ' is still there: ' in line]
 
 
 class Run(object):
