@@ -234,8 +234,13 @@ stamp() { stat -c '%i %Y.%y' "$rc"; }
 set_options() { playbook "$work/home" "$printer" "$work/bin/qzprintconf-admin" "$@"; }
 
 before=$(stamp)
-set_options '{MediaType: Thick, Copies: 3}' --check --diff || fail "check mode: $(cat "$work/out")"
+set_options '{MediaType: Thick, Copies: 3}' --check --diff -v || fail "check mode: $(cat "$work/out")"
 recap | grep -q 'changed=1' || fail "check mode did not report a change: $(cat "$work/out")"
+# The options as they would be: the asked values, and the others as read.
+grep -q '"options": {[^}]*"MediaType": "Thick"' "$work/out" &&
+	grep -q '"options": {[^}]*"Copies": "3"' "$work/out" &&
+	grep -q '"options": {[^}]*"PageSize": "A4"' "$work/out" ||
+	fail "check mode: the resulting options: $(cat "$work/out")"
 grep -q '^-MediaType=Plain' "$work/out" && grep -q '^+MediaType=Thick' "$work/out" ||
 	fail "check mode shows no diff: $(cat "$work/out")"
 expect_eq "check mode wrote nothing" "$before" "$(stamp)"

@@ -179,6 +179,14 @@ diff:
       returned: always
       type: str
       sample: Office (after)
+options:
+  description: Every option of the printer and its value once the task is
+    done (in check mode, once it would be), as the admin command's C(show)
+    reads them; C(null) for an option without a value.
+  returned: success
+  type: dict
+  version_added: 1.0.0
+  sample: {"MediaType": "Thick", "PageSize": "A4", "Copies": "2"}
 rc:
   description: The admin command's exit status, where a run of it failed
     (11 for a value the capability file does not permit, 12 for a number
@@ -332,6 +340,18 @@ def diff_of(printer, report):
     )
 
 
+def resulting_options(shown, changes):
+    """Every option's value once the task is done (or would be, in check
+    mode): what "show" read, with the changes "set" made on top."""
+    options = {}
+    for option in shown.get('options', []):
+        value = option.get('value')
+        options[option['key']] = None if value is None else str(value)
+    for change in changes:
+        options[change['key']] = str(change['new'])
+    return options
+
+
 def main():
     module = AnsibleModule(
         argument_spec=dict(
@@ -348,10 +368,11 @@ def main():
     # The admin command's own message for an unknown printer names the
     # capability file it could not open; say what is wrong instead.
     admin.require_printer(printer)
+    shown = admin.run_json(['show', printer, '--json'])
     if not pairs:
-        module.exit_json(changed=False, changes=[])
-    require_one_name_per_key(module, admin.run_json(['show', printer,
-                                                     '--json']))
+        module.exit_json(changed=False, changes=[],
+                         options=resulting_options(shown, []))
+    require_one_name_per_key(module, shown)
 
     args = ['set', printer, '--json']
     if module.check_mode:
@@ -365,7 +386,8 @@ def main():
     changes = report.get('changes', [])
     changed = bool(report.get('changed'))
 
-    result = dict(changed=changed, changes=changes)
+    result = dict(changed=changed, changes=changes,
+                  options=resulting_options(shown, changes))
     if module._diff:
         result['diff'] = diff_of(printer, report)
     module.exit_json(**result)
