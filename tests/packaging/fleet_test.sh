@@ -11,6 +11,9 @@
 # usage: fleet_test.sh <build dir> <source dir>
 build=$(realpath "$1") source=$(realpath "$2")
 . "$source/tests/support/lib.sh"
+# A chroot into a folder (as Debian's build chroots are) has no mounted
+# root to lay the hosts over: there the fleet cannot be made, under CI too.
+mountpoint -q / || skip "/ is no mount point (a chroot): the hosts are overlays of a mounted root"
 [ "${CI:-}" != true ] || skip() { fail "$* (CI must run this test)"; }
 hosts=(2 3)
 

@@ -17,12 +17,15 @@ if [ "${QZ_PRINTCAP_INSIDE:-}" != 1 ]; then
 	command -v checkpc >/dev/null || skip "LPRng is not installed (scripts/deps.sh installs it)"
 	[ -f /etc/lprng/lpd.conf ] || skip "LPRng has no /etc/lprng/lpd.conf"
 	[ -d /var/spool ] || fail "no /var/spool to bind over"
-	mountpoint -q / || fail "/ is not a mount point: a private mount namespace needs one"
-	QZ_PRINTCAP_INSIDE=1 exec unshare --mount --propagation private \
-		"$BASH" "$0" "$@"
+	! why=$(private_mounts_refused) || skip "checkpc's own lpd.conf needs a mount namespace: $why"
+	QZ_PRINTCAP_INSIDE=1 exec "$BASH" "$private_mounts_script" "$BASH" "$0" "$@"
 fi
 
-make_work
+# What checkpc reads as lpd's user (the printcap, the filter) lies under
+# /tmp, where that user can reach it from a checkout in a closed folder.
+work=$(mktemp -d /tmp/qzprintcap.XXXXXX)
+chmod 755 "$work"
+at_exit rm -rf "$work"
 printer=Pc$$
 at_exit rm -rf "$QZ_TEST_ROOT/Printers/$printer" "$QZ_TEST_ROOT/tmp/lprng_${printer}_rcname"
 # Installed as a package lays them out: the filter in libexec beside bin.

@@ -13,6 +13,7 @@ admin=$(realpath "$1") tool=$(realpath "$2") source=$(realpath "$3")
 [ "${CI:-}" != true ] || skip() { fail "$* (CI must run this test)"; }
 [ "$(id -u)" -eq 0 ] || skip "hiding /proc needs root"
 command -v unshare >/dev/null || skip "unshare (util-linux) is not installed"
+! why=$(private_mounts_refused) || skip "hiding /proc needs a mount namespace: $why"
 make_work
 
 printer=Np$$
@@ -34,29 +35,29 @@ sed "s/^\[Sample\]/[$printer]/" "$sample/qzSamplerc" >"$inf/qz${printer}rc"
 
 # no_proc <command>...: run in $work with nothing at /proc.
 no_proc() {
-	unshare --mount --propagation private sh -c '
+	private_mounts sh -c '
 		mount -t tmpfs none /proc && [ ! -e /proc/self ] || exit 3
-		cd "$1" && shift && exec "$@"' sh "$work" "$@" >"$work/out" 2>&1
+		cd "$1" && shift && exec "$@"' sh "$work" "$@" >"$work/out" 2>"$work/err"
 }
 
-no_proc "$bin/qzprintconf-admin" add "$printer" || fail "add without /proc: $(cat "$work/out")"
+no_proc "$bin/qzprintconf-admin" add "$printer" || fail "add without /proc: $(cat "$work/out" "$work/err")"
 expect_eq "the instance, beside the admin command" "$bin/qzprintconf" \
 	"$(readlink -f "$instance")"
-grep -qx "created $instance" "$work/out" || fail "add without /proc: $(cat "$work/out")"
+grep -qx "created $instance" "$work/out" || fail "add without /proc: $(cat "$work/out" "$work/err")"
 with_proc=$("$bin/qzprintconf-admin" list) || fail "list with /proc"
 for way in "$bin/qzprintconf-admin" bin/qzprintconf-admin ./link \
 	"env PATH=$bin:/usr/bin:/bin qzprintconf-admin"; do
 	# shellcheck disable=SC2086 # the PATH way is words
-	no_proc $way list || fail "list without /proc, run as $way: $(cat "$work/out")"
+	no_proc $way list || fail "list without /proc, run as $way: $(cat "$work/out" "$work/err")"
 	expect_eq "list without /proc, run as $way" "$with_proc" "$(cat "$work/out")"
 done
 "$bin/qzprintconf-admin" defaults "$printer" Copies=4 >/dev/null || fail "defaults with /proc"
 kept=$(cat "$defaults")
 ! no_proc ./link defaults "$printer" MediaType=Thick ||
 	fail "defaults without /proc took the file for none: $(cat "$defaults")"
-grep -qF "cannot be checked without /proc mounted" "$work/out" ||
-	fail "defaults without /proc: $(cat "$work/out")"
+grep -qF "cannot be checked without /proc mounted" "$work/out" "$work/err" ||
+	fail "defaults without /proc: $(cat "$work/out" "$work/err")"
 expect_eq "defaults without /proc: the file as it was" "$kept" "$(cat "$defaults")"
-no_proc ./link remove "$printer" || fail "remove without /proc: $(cat "$work/out")"
+no_proc ./link remove "$printer" || fail "remove without /proc: $(cat "$work/out" "$work/err")"
 [ ! -e "$instance" ] && [ ! -L "$instance" ] || fail "remove without /proc left the instance"
 echo "no /proc: add, list (by path, relative path, link, PATH) and remove find their folder; defaults not lost"
