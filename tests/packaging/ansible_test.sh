@@ -155,7 +155,7 @@ PY
 #    validator does not insist on: check mode supported in full, the
 #    version it came with, where to look next, the failure returns, and
 #    examples by the fully qualified name with a loop, a register and check
-#    mode among them; and the role's argument specification.
+#    mode among them; and the role's options (its meta/argument_specs.yml).
 for file in "${modules[@]}"; do
 	name=qzprint.printconf.$(basename "$file" .py)
 	ansible_env "$work/home" timeout 120 ansible-doc "$name" >"$work/out" 2>&1 ||
