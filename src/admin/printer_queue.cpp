@@ -8,6 +8,7 @@
 #include "bounded_read.h"
 #include "file_paths.h"
 #include "filter_user.h"
+#include "job_run.h"
 #include "printer_name.h"
 #include "printer_paths.h"
 #include "regular_file.h"
@@ -30,13 +31,9 @@ constexpr std::size_t kPrintcapMax = 4 * 1024 * 1024;
 
 bool PrinterExists(const std::string &name)
 {
-	char szFunc[qz::kPathSize];
-	if (!qz::IsValidPrinterName(name) ||
-	    !qz::BuildFuncPath(name.c_str(), szFunc))
-		return false;
-	struct stat info;
-	return ::stat(std::string(qz::FolderOf(szFunc)).c_str(), &info) == 0 &&
-	    S_ISDIR(info.st_mode);
+	std::string folder;
+	return qz::IsValidPrinterName(name) &&
+	    qz::FindPrinterFolder(name, &folder) == 0;
 }
 
 bool IsProgram(const std::string &path)
@@ -99,11 +96,12 @@ void CheckSpool(const std::string &printcap, const PrintcapEntry &entry,
 	    std::string(kSpoolRoot) + "/" + entry.names[0];
 	const int nLine = pSpool != nullptr ? pSpool->nLine : entry.nLine;
 	struct stat info;
-	if (::stat(folder.c_str(), &info) != 0)
-		pFindings->push_back(At(printcap, nLine, name + ": " + (errno ==
+	const int nErrno = ::stat(folder.c_str(), &info) == 0 ? 0 : errno;
+	if (nErrno != 0)
+		pFindings->push_back(At(printcap, nLine, name + ": " + (nErrno ==
 		    ENOENT ? "no spool folder " + Printable(folder) +
 		    " (checkpc -f makes it)" : "cannot look at the spool folder " +
-		    Printable(folder) + ": " + std::strerror(errno))));
+		    Printable(folder) + ": " + std::strerror(nErrno))));
 	else if (!S_ISDIR(info.st_mode))
 		pFindings->push_back(At(printcap, nLine, name + ": the spool folder " +
 		    Printable(folder) + " is not a folder"));
