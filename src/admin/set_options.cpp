@@ -224,7 +224,8 @@ int SetOptions(const std::string &name, const std::vector<std::string> &pairs,
 	if (!flags.bCheck && bRewrite)
 		nStatus = Write(&update);
 	if (nStatus == 0)
-		Report(changes, drift, flags, text, bRewrite ? Formatted() : text);
+		Report(changes, drift, flags, text,
+		    bRewrite && flags.bJson ? Formatted() : text);
 	return nStatus;
 }
 
