@@ -1,6 +1,6 @@
 # -*- coding: utf-8 -*-
-# The admin command on the managed host, as the printer and
-# printer_options_info modules run it: found once, each run failing the task
+# The admin command on the managed host, as every module of the
+# collection runs it: found once, each run failing the task
 # with the command's own message, its status and the command line.
 # Copyright: 2026 The qzprintconf developers
 # MIT License (see the collection's README)

@@ -203,14 +203,11 @@ cmd:
 '''
 
 import difflib
-import json
-import os
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible.module_utils.six import integer_types, string_types
-
-# The admin command's own name, which its messages begin with.
-ADMIN_NAME = 'qzprintconf-admin'
+from ansible_collections.qzprint.printconf.plugins.module_utils.qzadmin import (
+    ADMIN_NAME, Admin)
 
 
 def value_word(value):
@@ -223,49 +220,6 @@ def value_word(value):
     if isinstance(value, string_types):
         return value
     return None
-
-
-def parse_report(out):
-    """The first JSON object of the admin command's output."""
-    return json.JSONDecoder().raw_decode(out.lstrip())[0]
-
-
-class Admin(object):
-    """The admin command on this host, failing the task with its message."""
-
-    def __init__(self, module):
-        self.module = module
-        command = module.params['admin']
-        if '/' not in command:
-            found = module.get_bin_path(command)
-        else:
-            found = command if os.access(command, os.X_OK) else None
-        if found is None or not os.path.isfile(found):
-            module.fail_json(msg='%s is not installed on this host'
-                             % ADMIN_NAME, cmd=[command])
-        self.command = found
-
-    def run(self, args):
-        command = [self.command] + args
-        rc, out, err = self.module.run_command(command)
-        if rc != 0:
-            self.module.fail_json(msg=err.strip() or out.strip(), rc=rc,
-                                  cmd=command)
-        return out
-
-    def run_json(self, args):
-        out = self.run(args)
-        try:
-            return parse_report(out)
-        except ValueError:
-            self.module.fail_json(msg='unexpected output from %s %s: %s'
-                                  % (self.command, args[0], out.strip()))
-
-    def require_printer(self, printer):
-        if printer not in self.run(['list']).splitlines():
-            self.module.fail_json(
-                msg='%s: no such printer: %s (see %s list)'
-                % (ADMIN_NAME, printer, ADMIN_NAME))
 
 
 def pairs_of(module):
@@ -367,7 +321,8 @@ def main():
     admin = Admin(module)
     # The admin command's own message for an unknown printer names the
     # capability file it could not open; say what is wrong instead.
-    admin.require_printer(printer)
+    if printer not in admin.printers():
+        admin.no_such_printer(printer)
     shown = admin.run_json(['show', printer, '--json'])
     if not pairs:
         module.exit_json(changed=False, changes=[],
