@@ -24,6 +24,7 @@
 #include "usage.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -50,13 +51,20 @@ bool FindPrinterName(const char *pszProgram, std::string_view *pName)
 // Step 6.  A buffer of our own: the listing allocates nothing either.
 int PrintListing(const char *pszProgram, std::string_view name)
 {
-	qz::PrinterFiles files;
-	const int nStatus = qz::LoadPrinter(name, nullptr, &g_RcInfo, &files);
+	qz::PrinterPlace place;
+	const int nStatus = qz::LoadPrinter(name, &g_RcInfo, &place);
 	if (nStatus != 0)
 		return nStatus;
 	static char s_szOutput[BUFSIZ];
 	std::setvbuf(stdout, s_szOutput, _IOFBF, sizeof s_szOutput);
-	return PrintUsage(pszProgram, stdout, g_RcInfo.szSection);
+	// The listing names the printer its settings file's section names.
+	if (std::strcmp(g_RcInfo.szSection, place.szName) == 0)
+		return PrintUsage(pszProgram, stdout, place);
+	qz::PrinterPlace section;
+	if (qz::PlacePrinter(g_RcInfo.szSection, &section) != 0)
+		section.szFunc[0] = section.szRc[0] = '\0';
+	std::memcpy(section.szName, g_RcInfo.szSection, sizeof section.szName);
+	return PrintUsage(pszProgram, stdout, section);
 }
 
 // Reports a failure the update left to its caller; the store reported

@@ -45,16 +45,13 @@ void PutRow(FILE *pStream, const ParamInfo &param, bool bNumber)
 
 } // namespace
 
-int PrintUsage(const char *pszProgram, FILE *pStream, const char *pszName)
+int PrintUsage(const char *pszProgram, FILE *pStream,
+    const qz::PrinterPlace &place)
 {
-	char szFunc[qz::kPathSize] = "";
-	char szRc[qz::kPathSize] = "";
-	(void)qz::BuildFuncPath(pszName, szFunc);
-	(void)qz::BuildRcPath(pszName, szRc);
-	std::fprintf(pStream, "function list : %s\n", szFunc);
-	std::fprintf(pStream, "resource file : %s\n", szRc);
+	std::fprintf(pStream, "function list : %s\n", place.szFunc);
+	std::fprintf(pStream, "resource file : %s\n", place.szRc);
 	std::fprintf(pStream, "\n");
-	std::fprintf(pStream, "Usage on %s:\n", pszName);
+	std::fprintf(pStream, "Usage on %s:\n", place.szName);
 	std::fprintf(pStream, "%s <[option command] [setting]>...\n",
 	    pszProgram);
 	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow) {

@@ -108,10 +108,10 @@ const char *FromName(From from)
 	return "";
 }
 
-void ResolveJob(const std::string &user, const std::string &options,
-    FilterUser *pReader, Job *pJob)
+void ResolveJob(const PrinterPlace &place, const std::string &user,
+    const std::string &options, FilterUser *pReader, Job *pJob)
 {
-	ChooseJobSource(g_RcInfo, user, pReader, &pJob->source);
+	ChooseJobSource(place, g_RcInfo, user, pReader, &pJob->source);
 	TakeFiles(pJob);
 	TakeJobOptions(options, pJob);
 }

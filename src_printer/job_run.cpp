@@ -36,14 +36,10 @@ void NoteSource(const JobSource &source, std::vector<std::string> *pNotes)
 
 } // namespace
 
-int FindPrinterFolder(const std::string &name, std::string *pFolder)
+int FindPrinterFolder(const PrinterPlace &place)
 {
-	char szFunc[kPathSize];
-	if (!BuildFuncPath(name.c_str(), szFunc))
-		return ENAMETOOLONG;
-	*pFolder = std::string(FolderOf(szFunc));
 	struct stat info;
-	const int nFound = ::stat(pFolder->c_str(), &info);
+	const int nFound = ::stat(place.szInf, &info);
 	if (nFound == 0)
 		return S_ISDIR(info.st_mode) ? 0 : ENOENT;
 	const int nErrno = errno;
@@ -56,12 +52,12 @@ int FindPrinterFolder(const std::string &name, std::string *pFolder)
 int LoadJob(std::string_view name, const std::string &user,
     const std::string &options, FilterUser *pReader, Job *pJob)
 {
-	PrinterFiles files{};
-	const int nStatus = LoadPrinter(name, nullptr, &g_RcInfo, &files);
+	PrinterPlace place;
+	const int nStatus = LoadPrinter(name, &g_RcInfo, &place);
 	if (nStatus != 0)
 		return nStatus;
-	pJob->ownSettings = files.szDefaultRc;
-	ResolveJob(user, options, pReader, pJob);
+	pJob->ownSettings = place.szRc;
+	ResolveJob(place, user, options, pReader, pJob);
 	return 0;
 }
 

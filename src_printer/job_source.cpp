@@ -32,8 +32,8 @@ void NoteReader(FilterUser *pReader, JobSource *pSource)
 
 } // namespace
 
-void ChooseJobSource(const RcInfo &own, const std::string &user,
-    FilterUser *pReader, JobSource *pSource)
+void ChooseJobSource(const PrinterPlace &place, const RcInfo &own,
+    const std::string &user, FilterUser *pReader, JobSource *pSource)
 {
 	pSource->user = user;
 	pSource->printer = own.szPrinter;
@@ -46,19 +46,20 @@ void ChooseJobSource(const RcInfo &own, const std::string &user,
 		if (pUser != nullptr)
 			jobUser = {JobUser::kUid, "", pSource->nUid = pUser->pw_uid};
 	}
-	ChooseQueueSettings(own, jobUser, &pSource->choice, pReader);
+	ChooseQueueSettings(place, own, jobUser, &pSource->choice, pReader);
 	if (pSource->bUser)
-		ReadOwnDefaults(own, pSource->nUid, pReader, &pSource->defaults);
+		ReadOwnDefaults(place, own, pSource->nUid, pReader,
+		    &pSource->defaults);
 	NoteReader(pReader, pSource);
 }
 
-void ChooseForNamedOwner(const RcInfo &own, FilterUser *pReader,
-    JobSource *pSource)
+void ChooseForNamedOwner(const PrinterPlace &place, const RcInfo &own,
+    FilterUser *pReader, JobSource *pSource)
 {
 	QueueChoice &choice = pSource->choice;
 	pSource->printer = own.szPrinter;
 	pSource->defaults.StartFrom(own);
-	ChooseQueueSettings(own, {JobUser::kFileOwner, "", 0}, &choice,
+	ChooseQueueSettings(place, own, {JobUser::kFileOwner, "", 0}, &choice,
 	    pReader);
 	if (choice.bOwnerKnown)
 		pSource->user = UserName(choice.nOwner);

@@ -94,12 +94,12 @@ void OwnDefaults::StartFrom(const RcInfo &own)
 	record.szSection[0] = '\0';
 }
 
-void ReadOwnDefaults(const RcInfo &own, uid_t nUid, FilterUser *pReader,
-    OwnDefaults *pDefaults, FileReport *pReport)
+void ReadOwnDefaults(const PrinterPlace &place, const RcInfo &own, uid_t nUid,
+    FilterUser *pReader, OwnDefaults *pDefaults, FileReport *pReport)
 {
 	pDefaults->StartFrom(own);
 	pDefaults->state = DefaultsState::kNone;
-	if (!BuildDefaultsPath(own.szPrinter, nUid, pDefaults->szPath)) {
+	if (!place.DefaultsFile(nUid, pDefaults->szPath)) {
 		(void)FailWith("open", ENAMETOOLONG);
 		Settle(pDefaults, DefaultsState::kCannotOpen);
 		return;

@@ -2,33 +2,37 @@
 #include "printer_loader.h"
 
 #include "failure.h"
+#include "printer_name.h"
 
 #include <cerrno>
 
 namespace qz {
 
-int BuildPrinterFiles(const char *pszPrinter, const char *pszSettings,
-    PrinterFiles *pFiles)
+int TakePrinter(std::string_view name, RcInfo *pRcInfo, PrinterPlace *pPlace)
 {
-	if (!BuildFuncPath(pszPrinter, pFiles->szFunc) ||
-	    !BuildRcPath(pszPrinter, pFiles->szDefaultRc)) {
+	const int nStatus = TakePrinterName(name, pRcInfo);
+	if (nStatus != 0)
+		return nStatus;
+	if (PlacePrinter(pRcInfo->szPrinter, pPlace) != 0) {
 		(void)FailWith("snprintf (printer path)", ENAMETOOLONG);
-		return ReportError(ERR_OPEN_FILE, pszPrinter);
+		return ReportError(ERR_OPEN_FILE, pRcInfo->szPrinter);
 	}
-	pFiles->pszRc = pszSettings != nullptr ? pszSettings :
-	    pFiles->szDefaultRc;
 	return 0;
 }
 
-int LoadPrinter(std::string_view name, const char *pszSettings,
-    RcInfo *pRcInfo, PrinterFiles *pFiles)
+int LoadPrinterFiles(const PrinterPlace &place, const char *pszSettings,
+    RcInfo *pRcInfo)
 {
-	int nStatus = TakePrinterName(name, pRcInfo);
-	if (nStatus == 0)
-		nStatus = BuildPrinterFiles(pRcInfo->szPrinter, pszSettings, pFiles);
-	if (nStatus == 0)
-		nStatus = LoadFuncFile(pFiles->szFunc, pRcInfo);
-	return nStatus != 0 ? nStatus : LoadRcFile(pFiles->pszRc, pRcInfo);
+	const int nStatus = LoadFuncFile(place.szFunc, pRcInfo);
+	return nStatus != 0 ? nStatus : LoadRcFile(pszSettings != nullptr ?
+	    pszSettings : place.szRc, pRcInfo);
+}
+
+int LoadPrinter(std::string_view name, RcInfo *pRcInfo, PrinterPlace *pPlace)
+{
+	const int nStatus = TakePrinter(name, pRcInfo, pPlace);
+	return nStatus != 0 ? nStatus : LoadPrinterFiles(*pPlace, nullptr,
+	    pRcInfo);
 }
 
 } // namespace qz

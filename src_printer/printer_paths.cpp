@@ -29,6 +29,11 @@ const char *PrintersRoot()
 	return kPrintersRoot;
 }
 
+const char *RcnameFolder()
+{
+	return kRcnameDir;
+}
+
 bool BuildFuncPath(const char *pszName, char (&szPath)[kPathSize])
 {
 	return Fits(std::snprintf(szPath, sizeof szPath, "%s/%s/inf/qz%sfunc",

@@ -136,17 +136,16 @@ void ReadNamedFile(const RcInfo &own, int fd, QueueChoice *pChoice)
 
 } // namespace
 
-void ChooseQueueSettings(const RcInfo &own, const JobUser &user,
-    QueueChoice *pChoice, FilterUser *pReader)
+void ChooseQueueSettings(const PrinterPlace &place, const RcInfo &own,
+    const JobUser &user, QueueChoice *pChoice, FilterUser *pReader)
 {
-	char szRcname[kPathSize];
-	if (!BuildRcPath(own.szPrinter, pChoice->szOwn) ||
-	    !BuildRcnamePath(own.szPrinter, szRcname)) {
+	std::memcpy(pChoice->szOwn, place.szRc, sizeof pChoice->szOwn);
+	if (place.szRcname[0] == '\0') {
 		(void)FailWith("open", ENAMETOOLONG);
 		Unusable(pChoice, QueueReason::kRcnameUnusable);
 		return;
 	}
-	if (!ReadRcname(szRcname, pChoice))
+	if (!ReadRcname(place.szRcname, pChoice))
 		return;
 	uid_t nUid = user.nUid;
 	if (user.kind == JobUser::kNamed) {

@@ -34,7 +34,7 @@ bool LinksUnavailable(int nError)
 
 bool SettingsUpdate::UsesOwnSettings() const
 {
-	return files_.pszRc == files_.szDefaultRc;
+	return pszRc_ == place_.szRc;
 }
 
 int SettingsUpdate::Failed(const char *pszPath)
@@ -48,16 +48,16 @@ int SettingsUpdate::Name(std::string_view name, const char *pszSettings,
     RcInfo *pRcInfo)
 {
 	pRcInfo_ = pRcInfo;
-	const int nStatus = TakePrinterName(name, pRcInfo);
-	return nStatus != 0 ? nStatus : BuildPrinterFiles(pRcInfo->szPrinter,
-	    pszSettings, &files_);
+	const int nStatus = TakePrinter(name, pRcInfo, &place_);
+	pszRc_ = pszSettings != nullptr ? pszSettings : place_.szRc;
+	return nStatus;
 }
 
 // Holding the lock, a backup beside the settings file is what a killed
 // writer left: it goes now, whether or not this update writes.
 void SettingsUpdate::RemoveStaleBackup()
 {
-	if (!BuildBackupPath(files_.pszRc, szBackup_)) {
+	if (!BuildBackupPath(pszRc_, szBackup_)) {
 		szBackup_[0] = '\0';
 		return;
 	}
@@ -67,20 +67,20 @@ void SettingsUpdate::RemoveStaleBackup()
 
 int SettingsUpdate::Begin(FileReport *pReport, std::string *pText)
 {
-	const int nStatus = LoadFuncFile(files_.szFunc, pRcInfo_);
+	const int nStatus = LoadFuncFile(place_.szFunc, pRcInfo_);
 	if (nStatus != 0)
 		return nStatus;
-	if (lock_.Acquire(files_.pszRc) != 0)
-		return Failed(files_.pszRc);
+	if (lock_.Acquire(pszRc_) != 0)
+		return Failed(pszRc_);
 	// Holding the lock, no other writer's temporary file can be alive.
-	RemoveStaleTemporaries(files_.pszRc, 0);
+	RemoveStaleTemporaries(pszRc_, 0);
 	RemoveStaleBackup();
 	return LoadReadFile(pReport, pText);
 }
 
 int SettingsUpdate::Peek(FileReport *pReport, std::string *pText)
 {
-	const int nStatus = LoadFuncFile(files_.szFunc, pRcInfo_);
+	const int nStatus = LoadFuncFile(place_.szFunc, pRcInfo_);
 	return nStatus != 0 ? nStatus : LoadReadFile(pReport, pText);
 }
 
@@ -88,39 +88,39 @@ int SettingsUpdate::Peek(FileReport *pReport, std::string *pText)
 // new file its access (Commit()): what was read is what is kept.
 int SettingsUpdate::LoadReadFile(FileReport *pReport, std::string *pText)
 {
-	const UniqueFd fd = OpenDataFile(files_.pszRc, O_RDONLY);
+	const UniqueFd fd = OpenDataFile(pszRc_, O_RDONLY);
 	if (!fd.IsOpen())
-		return ReportError(ERR_OPEN_FILE, files_.pszRc);
+		return ReportError(ERR_OPEN_FILE, pszRc_);
 	if (::fstat(fd.Get(), &read_) != 0) {
 		(void)Fail("fstat");
-		return ReportError(ERR_OPEN_FILE, files_.pszRc);
+		return ReportError(ERR_OPEN_FILE, pszRc_);
 	}
 	if (pText == nullptr) {
-		const DataSource source{fd.Get(), nullptr, 0, files_.pszRc};
+		const DataSource source{fd.Get(), nullptr, 0, pszRc_};
 		return LoadRcSource(&source, pRcInfo_, pReport);
 	}
 	if (ReadBounded(fd.Get(), QZ_FILE_MAX, pText) != 0)
-		return ReportError(ERR_OPEN_FILE, files_.pszRc);
-	const DataSource source{-1, pText->data(), pText->size(), files_.pszRc};
+		return ReportError(ERR_OPEN_FILE, pszRc_);
+	const DataSource source{-1, pText->data(), pText->size(), pszRc_};
 	return LoadRcSource(&source, pRcInfo_, pReport);
 }
 
 int SettingsUpdate::WriteRcname()
 {
 	bRcnameMissed_ = false;
-	if (!BuildRcnamePath(pRcInfo_->szPrinter, szRcname_)) {
+	if (place_.szRcname[0] == '\0') {
 		(void)FailWith("snprintf (rcname path)", ENAMETOOLONG);
 		(void)Failed(pRcInfo_->szPrinter);
 	} else {
 		// Other runs may be writing it for other settings files: only
 		// what is older than any run lasts is stale.
-		RemoveStaleTemporaries(szRcname_, kRcnameStaleSeconds);
+		RemoveStaleTemporaries(place_.szRcname, kRcnameStaleSeconds);
 		// Naming the printer's own file must not wait on whoever holds a
 		// lock on the rcname file: that update goes on anyway.
 		const unsigned nWait = UsesOwnSettings() ? 0 : kRcnameWaitSeconds;
-		if (WriteRcnameFile(szRcname_, files_.pszRc, nWait) == 0)
+		if (WriteRcnameFile(place_.szRcname, pszRc_, nWait) == 0)
 			return 0;
-		(void)Failed(szRcname_);
+		(void)Failed(place_.szRcname);
 	}
 	if (!UsesOwnSettings())
 		return ERR_OPEN_FILE;
@@ -133,11 +133,11 @@ int SettingsUpdate::Backup(bool *pbLinked, CleanupSlot *pSlot)
 {
 	if (szBackup_[0] == '\0') {
 		(void)FailWith("link", ENAMETOOLONG);
-		return Failed(files_.pszRc);
+		return Failed(pszRc_);
 	}
 	TerminationBlock block;
 	(void)pSlot->Hold(szBackup_);
-	*pbLinked = ::link(files_.pszRc, szBackup_) == 0;
+	*pbLinked = ::link(pszRc_, szBackup_) == 0;
 	if (*pbLinked)
 		return 0;
 	pSlot->Forget();
@@ -156,8 +156,8 @@ int SettingsUpdate::Commit()
 		return nStatus;
 	// The access of the file that was read, not of whatever the path
 	// names by now.
-	if (PutRcFile(files_.pszRc, pRcInfo_, &read_) != 0)
-		nStatus = Failed(files_.pszRc);
+	if (PutRcFile(pszRc_, pRcInfo_, &read_) != 0)
+		nStatus = Failed(pszRc_);
 	if (bLinked) {
 		ErrnoKeeper keep;
 		(void)::unlink(szBackup_);

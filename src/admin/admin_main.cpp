@@ -18,7 +18,7 @@
 #include "printer_check.h"
 #include "printer_name.h"
 #include "printer_queue.h"
-#include "printer_paths.h"
+#include "printer_place.h"
 #include "printer_view.h"
 #include "quoting.h"
 #include "set_options.h"
@@ -61,6 +61,7 @@ constexpr int kMisused = -1;
 // One command line, read against its subcommand's row.
 struct Invocation {
 	std::vector<std::string> args;  // the printer first, when there is one
+	qz::PrinterPlace place;         // that printer's paths
 	unsigned nFlags = 0;
 	std::string group;
 	std::string user;
@@ -324,19 +325,17 @@ int Read(const Subcommand &command, int nWords, char **ppszWords,
 
 // A printer exists when its folder does.
 // Returns 0 when it does, or a status, said.
-int RequirePrinter(const std::string &name)
+int RequirePrinter(const qz::PrinterPlace &place)
 {
-	std::string inf;
-	switch (qz::FindPrinterFolder(name, &inf)) {
+	const std::string name = place.szName;
+	switch (qz::FindPrinterFolder(place)) {
 	case 0:
 		return 0;
-	case ENAMETOOLONG:
-		return Fail(1, "path too long for printer " + name);
 	case ENOENT:
 		return Fail(1, "no such printer: " + name +
 		    " (see qzprintconf-admin list)");
 	default:
-		return FailOn(1, "cannot look for", inf);
+		return FailOn(1, "cannot look for", place.szInf);
 	}
 }
 
@@ -349,7 +348,10 @@ int Run(const Subcommand &command, int nWords, char **ppszWords)
 	if (!in.args.empty() && !qz::IsValidPrinterName(in.args[0]))
 		return Fail(kStatusUsage, "invalid printer name: " +
 		    Quoted(in.args[0]));
-	if (command.bExisting && (nStatus = RequirePrinter(in.args[0])) != 0)
+	// Every path of the printer, built once from the checked name.
+	if (!in.args.empty() && qz::PlacePrinter(in.args[0], &in.place) != 0)
+		return Fail(1, "path too long for printer " + in.args[0]);
+	if (command.bExisting && (nStatus = RequirePrinter(in.place)) != 0)
 		return nStatus;
 	nStatus = command.pRun(in);
 	return nStatus != kMisused ? nStatus : Misused(command,

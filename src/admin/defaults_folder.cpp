@@ -165,7 +165,10 @@ int SurveyDefaults(const std::string &printer, qz::FilterUser *pReader,
 		JobSource source;
 		source.user = UserName(entry.nUid);
 		source.printer = printer;
-		qz::ReadOwnDefaults(g_RcInfo, entry.nUid, pReader, &source.defaults);
+		qz::PrinterPlace place;
+		(void)qz::PlacePrinter(printer, &place);
+		qz::ReadOwnDefaults(place, g_RcInfo, entry.nUid, pReader,
+		    &source.defaults);
 		if (source.defaults.state == qz::DefaultsState::kFilterCannot)
 			source.filterUser = pReader->Name();
 		if (source.defaults.IsRead())

@@ -95,20 +95,18 @@ int CheckCapabilityText(const std::string &file, const std::string &text,
 
 int CheckPrinter(const std::string &name, std::vector<Finding> *pFindings)
 {
-	qz::PrinterFiles files{};
+	qz::PrinterPlace place;
 	int nKnown = 0;
-	int nStatus = qz::TakePrinterName(name, &g_RcInfo);
+	int nStatus = qz::TakePrinter(name, &g_RcInfo, &place);
 	if (nStatus == 0)
-		nStatus = qz::BuildPrinterFiles(g_RcInfo.szPrinter, nullptr, &files);
-	if (nStatus == 0)
-		nStatus = CheckCapabilityFile(files.szFunc, pFindings, &nKnown);
+		nStatus = CheckCapabilityFile(place.szFunc, pFindings, &nKnown);
 	if (nStatus != 0)
 		return nStatus;
-	FindingSink sink{files.pszRc, pFindings};
+	FindingSink sink{place.szRc, pFindings};
 	FileReport report = SinkReport(&sink);
-	nStatus = LoadRcFileReport(files.pszRc, &g_RcInfo, &report);
+	nStatus = LoadRcFileReport(place.szRc, &g_RcInfo, &report);
 	if (nStatus == 0)
-		CheckStoredValues(files.pszRc, report, g_RcInfo, pFindings);
+		CheckStoredValues(place.szRc, report, g_RcInfo, pFindings);
 	return nStatus;
 }
 

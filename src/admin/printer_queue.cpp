@@ -31,9 +31,9 @@ constexpr std::size_t kPrintcapMax = 4 * 1024 * 1024;
 
 bool PrinterExists(const std::string &name)
 {
-	std::string folder;
-	return qz::IsValidPrinterName(name) &&
-	    qz::FindPrinterFolder(name, &folder) == 0;
+	qz::PrinterPlace place;
+	return qz::IsValidPrinterName(name) && qz::PlacePrinter(name, &place) == 0 &&
+	    qz::FindPrinterFolder(place) == 0;
 }
 
 bool IsProgram(const std::string &path)

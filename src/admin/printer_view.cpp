@@ -37,6 +37,7 @@ namespace {
 
 // The printer's files and what its queue reads.
 struct Loaded {
+	qz::PrinterPlace place;
 	std::string settings;  // the printer's own settings file
 	JobSource rcname;      // what the rcname file names (show only)
 	JobSource yours;       // the defaults of the user who runs show
@@ -48,9 +49,8 @@ struct Loaded {
 
 int LoadNamedPrinter(const std::string &name, Loaded *pLoaded)
 {
-	qz::PrinterFiles files{};
-	const int nStatus = qz::LoadPrinter(name, nullptr, &g_RcInfo, &files);
-	pLoaded->settings = files.szDefaultRc;
+	const int nStatus = qz::LoadPrinter(name, &g_RcInfo, &pLoaded->place);
+	pLoaded->settings = pLoaded->place.szRc;
 	return nStatus;
 }
 
@@ -74,7 +74,7 @@ std::string ChoiceLine(const ParamInfo &param)
 void InspectRcname(const std::string &name, qz::FilterUser *pReader,
     Loaded *pLoaded)
 {
-	ChooseForNamedOwner(g_RcInfo, pReader, &pLoaded->rcname);
+	ChooseForNamedOwner(pLoaded->place, g_RcInfo, pReader, &pLoaded->rcname);
 	pLoaded->settings = pLoaded->rcname.choice.szOwn;
 	// Judged as root keeps it, whoever asks.
 	(void)LookAtSlot(name, 0, &pLoaded->slot);
@@ -89,7 +89,8 @@ int InspectDefaults(const std::string &name, qz::FilterUser *pReader,
 	yours.printer = name;
 	yours.user = UserName(::getuid());
 	yours.bUser = true;
-	qz::ReadOwnDefaults(g_RcInfo, ::getuid(), pReader, &yours.defaults);
+	qz::ReadOwnDefaults(pLoaded->place, g_RcInfo, ::getuid(), pReader,
+	    &yours.defaults);
 	if (yours.defaults.state == qz::DefaultsState::kFilterCannot)
 		yours.filterUser = pReader->Name();
 	pLoaded->bRoot = ::geteuid() == 0;

@@ -70,13 +70,14 @@ int FindTarget(const DefaultsFlags &flags, Target *pTarget)
 	return 0;
 }
 
-int Show(const std::string &name, const Target &target,
-    const std::string &ownSettings, const DefaultsFlags &flags)
+int Show(const qz::PrinterPlace &place, const Target &target,
+    const DefaultsFlags &flags)
 {
 	qz::FilterUser reader(flags.filterUser.c_str());
 	Job job;
-	job.ownSettings = ownSettings;
-	ResolveJob(target.name, "", &reader, &job);
+	job.ownSettings = place.szRc;
+	ResolveJob(place, target.name, "", &reader, &job);
+	const std::string name = place.szName;
 	const qz::OwnDefaults &defaults = job.source.defaults;
 	if (flags.bJson) {
 		std::printf("{\"printer\": %s, \"user\": %s, \"file\": %s, "
@@ -282,12 +283,13 @@ std::string Blocked(const JobSource &source, bool bResetAll)
 	    source.printer + " --reset\" clears it)";
 }
 
-int Update(const std::string &name, const Target &target,
+int Update(const qz::PrinterPlace &place, const Target &target,
     const std::vector<std::string> &words, const DefaultsFlags &flags)
 {
 	if (target.bOther && !flags.bReset)
 		return Fail(kStatusUsage, "defaults: root may see or clear another "
 		    "user's defaults (--user), not set them");
+	const std::string name = place.szName;
 	struct stat folder;
 	if (::stat(qz::DefaultsFolder(), &folder) != 0)
 		return Fail(1, "cannot change defaults: " + Because(Escaped(
@@ -297,7 +299,7 @@ int Update(const std::string &name, const Target &target,
 	// what the one before it wrote.
 	char szPath[qz::kPathSize];
 	qz::SettingsLock lock;
-	if (!qz::BuildDefaultsPath(name.c_str(), target.nUid, szPath))
+	if (!place.DefaultsFile(target.nUid, szPath))
 		return Fail(1, "path too long for printer " + name);
 	if (!flags.bCheck && lock.Acquire(szPath) != 0)
 		return Fail(1, "cannot change defaults: cannot lock " + Because(
@@ -308,7 +310,7 @@ int Update(const std::string &name, const Target &target,
 	source.user = target.name;
 	source.printer = name;
 	Drift drift(szPath);
-	qz::ReadOwnDefaults(g_RcInfo, target.nUid, nullptr, &source.defaults,
+	qz::ReadOwnDefaults(place, g_RcInfo, target.nUid, nullptr, &source.defaults,
 	    drift.Report());
 	const std::string blocked = Blocked(source, flags.bReset && words.empty());
 	if (!blocked.empty())
@@ -347,14 +349,14 @@ int RunDefaults(const std::string &name, const std::vector<std::string> &words,
 {
 	Target target;
 	int nStatus = FindTarget(flags, &target);
-	qz::PrinterFiles files{};
+	qz::PrinterPlace place;
 	if (nStatus == 0)
-		nStatus = qz::LoadPrinter(name, nullptr, &g_RcInfo, &files);
+		nStatus = qz::LoadPrinter(name, &g_RcInfo, &place);
 	if (nStatus != 0)
 		return nStatus;
 	if (words.empty() && !flags.bReset)
-		return Show(name, target, files.szDefaultRc, flags);
-	return Update(name, target, words, flags);
+		return Show(place, target, flags);
+	return Update(place, target, words, flags);
 }
 
 } // namespace qzadmin

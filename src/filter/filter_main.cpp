@@ -48,8 +48,10 @@ int RequirePrinter(const std::string &name)
 		return Say(kJobAbort, "no printer name (-P)");
 	if (!qz::IsValidPrinterName(name))
 		return Say(kJobAbort, "invalid printer name: " + qz::Quoted(name));
-	std::string folder;
-	const int nErrno = qz::FindPrinterFolder(name, &folder);
+	qz::PrinterPlace place;
+	int nErrno = qz::PlacePrinter(name, &place);
+	if (nErrno == 0)
+		nErrno = qz::FindPrinterFolder(place);
 	if (nErrno == 0)
 		return kJobDone;
 	if (nErrno == ENOENT)

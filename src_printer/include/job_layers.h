@@ -46,9 +46,10 @@ struct Job {
 };
 
 // Resolves a job of `user` ("" when not known) with `options` ("" for
-// none) on the printer loaded in g_RcInfo, whose own settings file is
+// none) on the printer at `place`, loaded in g_RcInfo, whose own settings file is
 // pJob->ownSettings; files are judged as `reader` opens them.
-void ResolveJob(const std::string &user, const std::string &options,
+void ResolveJob(const PrinterPlace &place, const std::string &user,
+    const std::string &options,
     FilterUser *pReader, Job *pJob);
 
 // The file a layer's values come from ("" for the job's options).

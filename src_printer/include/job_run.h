@@ -6,6 +6,7 @@
 
 #include "filter_user.h"
 #include "job_layers.h"
+#include "printer_place.h"
 
 #include <string>
 #include <string_view>
@@ -13,10 +14,10 @@
 
 namespace qz {
 
-// Whether printer `name` is there (its folder exists): 0; ENOENT when
-// not; ENAMETOOLONG when its path does not fit; else stat()'s errno,
-// recorded as the failure of "stat".  *pFolder: the folder looked for.
-int FindPrinterFolder(const std::string &name, std::string *pFolder);
+// Whether the printer at `place` is there (its folder of files, szInf,
+// exists): 0; ENOENT when not; else stat()'s errno, recorded as the
+// failure of "stat".
+int FindPrinterFolder(const PrinterPlace &place);
 
 // Loads printer `name` into g_RcInfo and resolves a job of `user` ("" when
 // not known) with `options` ("" for none) into *pJob (job_layers.h), the

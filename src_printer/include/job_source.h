@@ -25,16 +25,16 @@ struct JobSource {
 };
 
 // Decides what a job of `user` ("" when not known) reads, for the printer
-// whose record `own` holds (name, capability file and own settings
+// at `place` whose record `own` holds (name, capability file and own settings
 // loaded): the user's own defaults, and the settings file of the rcname
 // rule.  Each file is judged as `reader` would open it.
-void ChooseJobSource(const RcInfo &own, const std::string &user,
-    FilterUser *pReader, JobSource *pSource);
+void ChooseJobSource(const PrinterPlace &place, const RcInfo &own,
+    const std::string &user, FilterUser *pReader, JobSource *pSource);
 
 // The same for the jobs of whoever owns the file the rcname file names:
 // whether that user's jobs read it, and if not, why.
-void ChooseForNamedOwner(const RcInfo &own, FilterUser *pReader,
-    JobSource *pSource);
+void ChooseForNamedOwner(const PrinterPlace &place, const RcInfo &own,
+    FilterUser *pReader, JobSource *pSource);
 
 // "lpd's filter user 'X' is no user of this host: ..." when the files
 // were judged as a user that does not exist; "" otherwise.

@@ -26,7 +26,7 @@
 
 #include "failure.h"
 #include "filter_user.h"
-#include "printer_paths.h"
+#include "printer_place.h"
 #include "qzfiletool.h"
 
 #include <cstddef>
@@ -76,13 +76,15 @@ struct OwnDefaults {
 	void StartFrom(const RcInfo &own);
 };
 
-// Reads the defaults of the user nUid for the printer whose record `own`
-// holds (name taken, capability file and own settings loaded).  With
+// Reads the defaults of the user nUid for the printer at `place`, whose
+// record `own` holds (name taken, capability file and own settings
+// loaded).  With
 // pReader, a file that user cannot read counts as kFilterCannot.  Sets
 // szPath even when there is no file; on kNone the record is StartFrom().
 // With pReport, the store's report of the file, when it was read.
-void ReadOwnDefaults(const RcInfo &own, uid_t nUid, FilterUser *pReader,
-    OwnDefaults *pDefaults, FileReport *pReport = nullptr);
+void ReadOwnDefaults(const PrinterPlace &place, const RcInfo &own, uid_t nUid,
+    FilterUser *pReader, OwnDefaults *pDefaults,
+    FileReport *pReport = nullptr);
 
 // The text of a defaults file holding the rows abSet names, in table
 // order, under the section of `own`'s printer.

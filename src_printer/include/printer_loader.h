@@ -4,34 +4,29 @@
 #ifndef QZ_PRINTER_LOADER_H
 #define QZ_PRINTER_LOADER_H
 
-#include "printer_name.h"
-#include "printer_paths.h"
+#include "printer_place.h"
 #include "qzfiletool.h"
 
 #include <string_view>
 
 namespace qz {
 
-struct PrinterFiles {
-	char szFunc[kPathSize];       // the capability file
-	char szDefaultRc[kPathSize];  // the printer's own settings file
-	const char *pszRc;            // the settings file loaded
-};
+// TakePrinterName() (printer_name.h), then PlacePrinter(): the one way a
+// run turns the name it was given into the printer's places.  Returns 0,
+// ERR_RC_PRINTER (a name too long) or ERR_OPEN_FILE (a path that does not
+// fit, reported with the printer's name).
+int TakePrinter(std::string_view name, RcInfo *pRcInfo, PrinterPlace *pPlace);
 
-// Builds the paths of printer pszPrinter (the name the record holds,
-// printer_name.h) into *pFiles, and sets pszRc to pszSettings, or to the
-// printer's own settings file when that is null.  Returns 0, or
-// ERR_OPEN_FILE, reported with the printer's name, when a path does not
-// fit.
-int BuildPrinterFiles(const char *pszPrinter, const char *pszSettings,
-    PrinterFiles *pFiles);
+// Loads the capability file and the settings file pszSettings (null: the
+// printer's own) of the printer at `place` into *pRcInfo, whose name
+// TakePrinter() took, each through one open (the store's readers).  Every
+// failure is reported; the status is returned: 0, ERR_OPEN_FILE or
+// ERR_RC_PRINTER.
+int LoadPrinterFiles(const PrinterPlace &place, const char *pszSettings,
+    RcInfo *pRcInfo);
 
-// TakePrinterName(), BuildPrinterFiles(), then loads the capability file
-// and the settings file, each through one open (the store's readers).
-// Every failure is reported;
-// the status is returned: 0, ERR_OPEN_FILE or ERR_RC_PRINTER.
-int LoadPrinter(std::string_view name, const char *pszSettings,
-    RcInfo *pRcInfo, PrinterFiles *pFiles);
+// TakePrinter(), then LoadPrinterFiles() of the printer's own settings.
+int LoadPrinter(std::string_view name, RcInfo *pRcInfo, PrinterPlace *pPlace);
 
 } // namespace qz
 

@@ -20,6 +20,9 @@ inline constexpr char kBackupSuffix[] = ".old";
 // The folder that holds a folder per printer.
 const char *PrintersRoot();
 
+// The folder of the printers' rcname files.
+const char *RcnameFolder();
+
 // Each returns false when the path does not fit in kPathSize.
 bool BuildFuncPath(const char *pszName, char (&szPath)[kPathSize]);
 bool BuildRcPath(const char *pszName, char (&szPath)[kPathSize]);

@@ -28,7 +28,7 @@
 
 #include "failure.h"
 #include "filter_user.h"
-#include "printer_paths.h"
+#include "printer_place.h"
 #include "qzfiletool.h"
 
 #include <cstddef>
@@ -100,15 +100,15 @@ struct QueueChoice {
 	bool UsesNamedFile() const { return reason == QueueReason::kUserFile; }
 };
 
-// The rule for a job of `user` on the printer whose record is `own` (its
-// name taken, its capability file and own settings loaded).  Builds the
-// printer's paths itself, reads the rcname file (no link followed, at
+// The rule for a job of `user` on the printer at `place`, whose record is
+// `own` (its name taken, its capability file and own settings loaded).
+// Reads the rcname file (no link followed, at
 // most kPathSize bytes), and only when it names another file opens that
 // file once, checks it and reads it through the store.  The store reports
 // what it cannot read as it always does.  With pReader, a named file that
 // user cannot read is one the job cannot open (kCannotOpen).
-void ChooseQueueSettings(const RcInfo &own, const JobUser &user,
-    QueueChoice *pChoice, FilterUser *pReader = nullptr);
+void ChooseQueueSettings(const PrinterPlace &place, const RcInfo &own,
+    const JobUser &user, QueueChoice *pChoice, FilterUser *pReader = nullptr);
 
 } // namespace qz
 

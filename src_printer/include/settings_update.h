@@ -43,7 +43,7 @@
 
 #include "failure.h"
 #include "printer_loader.h"
-#include "printer_paths.h"
+#include "printer_place.h"
 #include "qzfiletool.h"
 #include "settings_lock.h"
 
@@ -66,7 +66,10 @@ public:
 	    RcInfo *pRcInfo);
 
 	// The settings file this update rewrites, once named.
-	const char *SettingsFile() const { return files_.pszRc; }
+	const char *SettingsFile() const { return pszRc_; }
+
+	// The printer's places, once named.
+	const PrinterPlace &Place() const { return place_; }
 
 	// Step 2.  Returns 0, ERR_OPEN_FILE or ERR_RC_PRINTER.  A failure with
 	// FailedPath() null was reported by the store; with it set (the lock
@@ -103,11 +106,11 @@ private:
 	int LoadReadFile(FileReport *pReport, std::string *pText);
 	int Backup(bool *pbLinked, CleanupSlot *pSlot);
 
-	PrinterFiles files_{};
+	PrinterPlace place_;
+	const char *pszRc_ = nullptr;  // the settings file rewritten
 	RcInfo *pRcInfo_ = nullptr;
 	SettingsLock lock_;
 	struct stat read_ {};  // the settings file Begin() read
-	char szRcname_[kPathSize] = "";
 	char szBackup_[kPathSize + sizeof kBackupSuffix] = "";
 	bool bRcnameMissed_ = false;
 	const char *pszFailed_ = nullptr;
