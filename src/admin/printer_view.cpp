@@ -280,6 +280,7 @@ int ShowPrinter(const std::string &name, const ShowFlags &flags)
 	if (nStatus != 0)
 		return nStatus;
 	Loaded loaded;
+	(void)qz::PlacePrinter(name, &loaded.place);  // as CheckPrinter() did
 	qz::FilterUser reader(flags.filterUser.c_str());
 	InspectRcname(name, &reader, &loaded);
 	if (InspectDefaults(name, &reader, &loaded) != 0)
