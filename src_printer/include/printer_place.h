@@ -31,14 +31,22 @@
 namespace qz {
 
 struct PrinterPlace {
-	char szName[QZ_NAME_SIZE] = "";
-	char szFolder[kPathSize] = "";
-	char szInf[kPathSize] = "";
-	char szFunc[kPathSize] = "";
-	char szRc[kPathSize] = "";
-	char szBackup[kPathSize + sizeof kBackupSuffix] = "";
-	char szLock[kPathSize + sizeof kLockSuffix] = "";
-	char szRcname[kPathSize] = "";
+	// Every path empty.  Only the first byte of each is set: filling 33 KiB
+	// would cost a usage run a tenth of its instructions.
+	PrinterPlace()
+	{
+		szName[0] = szFolder[0] = szInf[0] = szFunc[0] = szRc[0] =
+		    szBackup[0] = szLock[0] = szRcname[0] = '\0';
+	}
+
+	char szName[QZ_NAME_SIZE];
+	char szFolder[kPathSize];
+	char szInf[kPathSize];
+	char szFunc[kPathSize];
+	char szRc[kPathSize];
+	char szBackup[kPathSize + sizeof kBackupSuffix];
+	char szLock[kPathSize + sizeof kLockSuffix];
+	char szRcname[kPathSize];
 
 	// The user nUid's own defaults file for this printer; false when it
 	// does not fit.
