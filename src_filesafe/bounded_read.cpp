@@ -24,16 +24,4 @@ ssize_t ReadUpTo(int fd, char *pBuffer, std::size_t nSize)
 	return static_cast<ssize_t>(nDone);
 }
 
-ssize_t ReadWhole(int fd, char *pBuffer, std::size_t nSize)
-{
-	const ssize_t n = ReadUpTo(fd, pBuffer, nSize);
-	if (n < 0 || static_cast<std::size_t>(n) < nSize)
-		return n;
-	char cMore;  // a full buffer: is that all?
-	const ssize_t nMore = ReadUpTo(fd, &cMore, 1);
-	if (nMore < 0)
-		return -1;
-	return nMore == 0 ? n : FailWith(kCallTooLarge, EFBIG);
-}
-
 } // namespace qz

@@ -1,5 +1,5 @@
-// Replacing a file durably, the access it keeps, writing whole, and the
-// temporary files that killed writers left.
+// Replacing a file durably, the access it keeps, and the temporary files
+// that killed writers left.
 #include "durable_file.h"
 
 #include "durable_put.h"
@@ -28,21 +28,6 @@ int RenameOver(const char *pszTemp, const char *pszPath)
 }
 
 } // namespace
-
-int WriteAll(int fd, std::string_view data)
-{
-	while (!data.empty()) {
-		const ssize_t n = ::write(fd, data.data(), data.size());
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n < 0)
-			return Fail("write");
-		if (n == 0)
-			return FailWith("write", EIO);
-		data.remove_prefix(static_cast<std::size_t>(n));
-	}
-	return 0;
-}
 
 int ReplaceFileDurably(const char *pszPath, std::string_view content,
     const FileAccess &access)

@@ -6,6 +6,7 @@
 #include "failure.h"
 #include "file_paths.h"
 #include "signal_cleanup.h"
+#include "temp_name.h"
 #include "unique_fd.h"
 
 #include <cerrno>
@@ -22,6 +23,23 @@ namespace {
 
 constexpr char kRandomPart[] = "XXXXXX";
 static_assert(sizeof kRandomPart - 1 == kTempRandomLength);
+
+// Writes all of `data` to fd, retrying short writes; 0, or -1 with the
+// failure recorded.
+int WriteAll(int fd, std::string_view data)
+{
+	while (!data.empty()) {
+		const ssize_t n = ::write(fd, data.data(), data.size());
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n < 0)
+			return Fail("write");
+		if (n == 0)
+			return FailWith("write", EIO);
+		data.remove_prefix(static_cast<std::size_t>(n));
+	}
+	return 0;
+}
 
 // Syncs the folder of a path, so that a rename in it survives a power loss
 // (a folder that cannot be synced is accepted: some file systems refuse).

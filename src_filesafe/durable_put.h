@@ -4,15 +4,11 @@
 #ifndef QZ_DURABLE_PUT_H
 #define QZ_DURABLE_PUT_H
 
-#include "durable_file.h"
+#include "file_access.h"
 
-#include <cstddef>
 #include <string_view>
 
 namespace qz {
-
-// The random part of a temporary file's name, after kTempInfix.
-inline constexpr std::size_t kTempRandomLength = 6;
 
 // Puts the temporary file in place: 0, or -1 with the failure recorded.
 using MoveFunction = int (*)(const char *pszTemp, const char *pszPath);

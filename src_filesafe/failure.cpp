@@ -1,14 +1,29 @@
 // The cause of the latest failed file operation.
 #include "failure.h"
 
-#include "bounded_read.h"
-
+#include <cerrno>
 #include <cstring>
 
 namespace qz {
 namespace {
 
 Failure s_last;
+
+// The calls whose errno alone hides which step failed: a file that opened
+// fine can still fail its write, its sync or its rename.
+constexpr const char *kStepCalls[] = {
+	"chmod", "close", "fchmod", "fchown", "fdatasync", "flock", "fsync",
+	"ftruncate", "getdents64", "link", "mkdir", "mkdtemp", "mkostemp",
+	"pwrite", "read", "rename", "renameat2", "rmdir", "symlink", "unlink",
+	"write",
+};
+
+// The errnos that say the path's own state, whatever call met it.
+bool SaysThePath(int nErrno)
+{
+	return nErrno == ENOENT || nErrno == ENOTDIR || nErrno == EISDIR ||
+	    nErrno == EEXIST;
+}
 
 } // namespace
 
@@ -50,7 +65,22 @@ const char *DescribeFailure(const Failure &failure)
 		return "larger than the limit";
 	if (failure.pszCall == kCallPseudoFile)
 		return "not a stored file (it lies on a pseudo file system)";
+	if (failure.pszCall == kCallFilterUser)
+		return "the print filter's user cannot read it";
+	if (failure.pszCall == kCallNotAPath)
+		return "does not hold one absolute path";
 	return std::strerror(failure.nErrno);
+}
+
+bool ShowsCall(const Failure &failure)
+{
+	if (failure.pszCall == nullptr || SaysThePath(failure.nErrno))
+		return false;
+	for (const char *pszStep : kStepCalls) {
+		if (std::strcmp(failure.pszCall, pszStep) == 0)
+			return true;
+	}
+	return false;
 }
 
 } // namespace qz

@@ -19,9 +19,7 @@ std::string CauseText(const JobSource &source, const Failure &cause)
 		    " cannot read it";
 	if (cause.nErrno == ELOOP)
 		return "a symbolic link, which is not followed";
-	if (cause.nErrno == EINVAL)
-		return "not a regular file";
-	return DescribeFailure(cause);
+	return DescribeCause(cause);
 }
 
 void NoteReader(FilterUser *pReader, JobSource *pSource)

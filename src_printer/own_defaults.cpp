@@ -79,7 +79,7 @@ bool OwnDefaults::IsTakeover() const
 	return state == DefaultsState::kOtherOwner ||
 	    state == DefaultsState::kOtherNames ||
 	    (state == DefaultsState::kCannotOpen &&
-		(cause.nErrno == ELOOP || cause.nErrno == EINVAL));
+		(cause.nErrno == ELOOP || cause.pszCall == kCallTypeCheck));
 }
 
 void OwnDefaults::StartFrom(const RcInfo &own)

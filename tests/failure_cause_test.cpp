@@ -77,18 +77,64 @@ TEST_F(FailureCauseTest, ErrnoIsKeptAcrossCleanup)
 
 TEST_F(FailureCauseTest, DescriptionsForPeople)
 {
+	// Each cause with words of its own, a syscall's errno, and how a
+	// message says it: with the call where the errno alone hides the step,
+	// bare where the path and the words say everything.
 	struct Case {
 		qz::Failure failure;
-		const char *pszText;
+		const char *pszText;   // DescribeFailure()
+		const char *pszCause;  // DescribeCause()
 	};
 	const Case kCases[] = {
-		{{qz::kCallTypeCheck, EINVAL}, "not a regular file"},
-		{{qz::kCallLockWait, EINTR}, "locked by another writer past the time limit"},
-		{{"write", ENOSPC}, "No space left on device"},
-		{{"open", EACCES}, "Permission denied"},
+		{{qz::kCallTypeCheck, EINVAL}, "not a regular file",
+		    "not a regular file"},
+		{{qz::kCallLockWait, EINTR}, "locked by another writer past the "
+		    "time limit", "locked by another writer past the time limit"},
+		{{qz::kCallLinkOwner, ELOOP}, "a symbolic link owned by another user",
+		    "a symbolic link owned by another user"},
+		{{qz::kCallReplaced, EAGAIN}, "replaced by another file while it "
+		    "was opened", "replaced by another file while it was opened"},
+		{{qz::kCallNoProc, ENOENT}, "cannot be checked without /proc "
+		    "mounted", "cannot be checked without /proc mounted"},
+		{{qz::kCallPseudoFile, ENOENT}, "not a stored file (it lies on a "
+		    "pseudo file system)", "not a stored file (it lies on a pseudo "
+		    "file system)"},
+		{{qz::kCallTooLarge, EFBIG}, "larger than the limit",
+		    "larger than the limit"},
+		{{qz::kCallFilterUser, EACCES}, "the print filter's user cannot "
+		    "read it", "the print filter's user cannot read it"},
+		{{qz::kCallNotAPath, EINVAL}, "does not hold one absolute path",
+		    "does not hold one absolute path"},
+		// Only the type check is "not a regular file"; EINVAL from a call
+		// is that call's.
+		{{"rename", EINVAL}, "Invalid argument", "rename: Invalid argument"},
+		{{"open", EINVAL}, "Invalid argument", "Invalid argument"},
+		// The steps after an open: the errno alone hides which failed.
+		{{"fsync", EIO}, "Input/output error", "fsync: Input/output error"},
+		{{"write", ENOSPC}, "No space left on device",
+		    "write: No space left on device"},
+		{{"fchmod", EPERM}, "Operation not permitted",
+		    "fchmod: Operation not permitted"},
+		{{"flock", ENOLCK}, "No locks available", "flock: No locks available"},
+		{{"rename", EACCES}, "Permission denied", "rename: Permission denied"},
+		// Opening or looking at the path: its name and the errno suffice.
+		{{"open", EACCES}, "Permission denied", "Permission denied"},
+		{{"lstat", EACCES}, "Permission denied", "Permission denied"},
+		// An errno that says the path's own state, whatever the call.
+		{{"rename", EISDIR}, "Is a directory", "Is a directory"},
+		{{"mkdir", ENOTDIR}, "Not a directory", "Not a directory"},
+		{{"link", EEXIST}, "File exists", "File exists"},
+		{{"mkostemp", ENOENT}, "No such file or directory",
+		    "No such file or directory"},
+		// Nothing recorded: the errno, bare.
+		{{nullptr, EIO}, "Input/output error", "Input/output error"},
 	};
-	for (const Case &c : kCases)
+	for (const Case &c : kCases) {
+		SCOPED_TRACE(c.failure.pszCall == nullptr ? "(none)" :
+		    c.failure.pszCall);
 		EXPECT_STREQ(qz::DescribeFailure(c.failure), c.pszText);
+		EXPECT_EQ(qz::DescribeCause(c.failure), c.pszCause);
+	}
 }
 
 } // namespace

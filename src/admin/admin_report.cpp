@@ -18,7 +18,7 @@ int Fail(int nStatus, const std::string &message)
 
 std::string Because(const std::string &path, const qz::Failure &cause)
 {
-	return path + ": " + qz::DescribeFailure(cause);
+	return path + ": " + qz::DescribeCause(cause);
 }
 
 std::string FileFailure(const std::string &doing, const std::string &path)

@@ -19,11 +19,13 @@ constexpr int kStatusConflict = 3;  // instance or files exist / missing
 // Prints "qzprintconf-admin: <message>" on standard error; returns status.
 int Fail(int nStatus, const std::string &message);
 
-// "<path>: <why>" for a file step that failed with `cause`.
+// "<path>: <why>" for a file step that failed with `cause`, the call
+// named where it tells the step (qz::DescribeCause()).
 std::string Because(const std::string &path, const qz::Failure &cause);
 
 // "<doing> <path>: <why>", the path escaped, the cause the latest one
-// recorded: "cannot remove /a/b: Permission denied".
+// recorded: "cannot read /a/b: Permission denied", "cannot sync folder
+// /a: fsync: Input/output error".
 std::string FileFailure(const std::string &doing, const std::string &path);
 
 // Fail(nStatus, FileFailure(doing, path)).

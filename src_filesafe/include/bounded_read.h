@@ -21,21 +21,14 @@
 
 namespace qz {
 
-// The failure recorded for a file that holds more than its reader takes
-// (errno EFBIG).
-inline constexpr const char kCallTooLarge[] = "read (larger than the limit)";
-
 // Reads from fd until pBuffer is full or the file ends.  Returns the bytes
 // read (fewer than nSize only at the end), or -1 with the failure recorded.
 ssize_t ReadUpTo(int fd, char *pBuffer, std::size_t nSize);
 
-// Reads fd from its offset to its end into pBuffer.  Returns the bytes
-// read, or -1 with the failure recorded: the read's own, or kCallTooLarge
-// when the file holds more than nSize bytes.
-ssize_t ReadWhole(int fd, char *pBuffer, std::size_t nSize);
-
-// ReadWhole() into *pText, at most nMax bytes.  Returns 0 or -1.  Reads in
-// chunks: a limit far above what the file holds costs nothing.
+// Reads fd from its offset to its end into *pText, at most nMax bytes.
+// Returns 0, or -1 with the failure recorded: the read's own, or
+// kCallTooLarge (failure.h) when the file holds more.  Reads in chunks: a
+// limit far above what the file holds costs nothing.
 inline int ReadBounded(int fd, std::size_t nMax, std::string *pText)
 {
 	pText->clear();

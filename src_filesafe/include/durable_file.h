@@ -12,22 +12,13 @@
 #ifndef QZ_DURABLE_FILE_H
 #define QZ_DURABLE_FILE_H
 
+#include "file_access.h"
+#include "temp_name.h"
+
 #include <string_view>
 #include <sys/stat.h>
-#include <sys/types.h>
 
 namespace qz {
-
-// What goes between a path and the random part of its temporary files.
-inline constexpr char kTempInfix[] = ".qztmp.";
-
-// Who may use the new file: its permission bits, and its owner and group
-// (-1: the creating process's, as usual).
-struct FileAccess {
-	mode_t nMode = 0644;
-	uid_t nUid = static_cast<uid_t>(-1);
-	gid_t nGid = static_cast<gid_t>(-1);
-};
 
 // The access a replacement keeps from the file it replaces: its permission
 // bits without write permission for others, its group, and its owner when
@@ -55,10 +46,6 @@ int ReplaceKeepingAccess(const char *pszPath, std::string_view content,
 // only while holding what serializes the writers of pszPath, or with an age
 // no live writer reaches.  Failures are ignored: a leftover harms nothing.
 void RemoveStaleTemporaries(const char *pszPath, unsigned nMinAgeSeconds);
-
-// Writes all of `data` to fd, retrying short writes; 0, or -1 with the
-// failure recorded.
-int WriteAll(int fd, std::string_view data);
 
 } // namespace qz
 

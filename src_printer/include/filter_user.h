@@ -18,10 +18,6 @@
 
 namespace qz {
 
-// The failure recorded when the filter user lacks the permission.
-inline constexpr const char kCallFilterUser[] =
-    "open (as the print filter's user)";
-
 class FilterUser {
 public:
 	// pszName: the user to judge as; null or "": the configured one.

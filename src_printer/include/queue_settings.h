@@ -40,10 +40,6 @@ namespace qz {
 // some.  Anything larger is not one.
 constexpr std::size_t kQueueSettingsMax = 64 * 1024;
 
-// The failure recorded for an rcname file that does not hold one absolute
-// path (failure.h).
-inline constexpr const char kCallNotAPath[] = "read (not one absolute path)";
-
 // Why a job reads the file it reads: every value is final.
 enum class QueueReason {
 	kNoRcname,        // no rcname file

@@ -7,6 +7,7 @@
 #     never half of each), a status of 0 only with the new state, and a
 #     message that names the file and the cause that was injected; a
 #     warning (a folder that cannot be synced) names its folder and cause;
+#     a failed sync names fsync, whose errno alone would read as the file's;
 #   - a kill leaves what the next command completes: "add" run again
 #     completes or names the one command that does, "access" run again
 #     converges, "remove --purge" run again finishes;
@@ -147,6 +148,18 @@ check_message() {
 	done <"$work/err"
 }
 
+# check_sync_named <point> <call> <cause>: a failed sync says it was the
+# sync: "Input/output error" alone would read as the file's own.
+named_syncs=0
+check_sync_named() {
+	[ "$2" = fsync ] && [ -s "$work/err" ] || return 0
+	if grep -qF ": fsync: $3" "$work/err"; then
+		named_syncs=$((named_syncs + 1))
+	else
+		loss "$1: the message does not name fsync: $(cat "$work/err")"
+	fi
+}
+
 # run_point <command> <call> <n> <mode>: runs the command with the fault;
 # sets status.
 run_point() {
@@ -181,6 +194,7 @@ while read -r call n; do
 			[ "$status" -eq 0 ] && [ "$now" != "$new" ] && loss "$what: status 0 without the printer"
 			[ "$status" -ne 0 ] && [ "$now" != "$old" ] && loss "$what: status $status, state changed: $now"
 			check_message "$what" "$status" "$(cause_of "$(fault_error "$call")")"
+			check_sync_named "$what" "$call" "$(cause_of "$(fault_error "$call")")"
 			continue
 		fi
 		# Run again: it completes, or names the one command that does.
@@ -240,6 +254,7 @@ while read -r call n; do
 		if [ "$mode" = error ]; then
 			check_objects "$what" "$status"
 			check_message "$what" "$status" "$(cause_of "$(fault_error "$call")")"
+			check_sync_named "$what" "$call" "$(cause_of "$(fault_error "$call")")"
 		else
 			"$A" access "$printer" >/dev/null 2>"$work/err" ||
 				loss "$what: access run again: $(cat "$work/err")"
@@ -274,6 +289,7 @@ while read -r call n; do
 		[ "$mode" = error ] && [ "$status" -eq 0 ] && [ "$now" != "$gone" ] &&
 			loss "$what: status 0 but not removed: $now"
 		[ "$mode" = error ] && check_message "$what" "$status" "$(cause_of "$(fault_error "$call")")"
+		[ "$mode" = error ] && check_sync_named "$what" "$call" "$(cause_of "$(fault_error "$call")")"
 		"$A" remove "$printer" --purge >/dev/null 2>"$work/err" ||
 			loss "$what: purge run again: $(cat "$work/err")"
 		now=$(describe "${purge_objects[@]}")
@@ -282,5 +298,6 @@ while read -r call n; do
 done <<<"$purge_points"
 echo "remove --purge: $(wc -l <<<"$purge_points") calls, each failed and killed"
 
-echo "admin faults: $points points tried, $losses losses"
+echo "admin faults: $points points tried, $losses losses, $named_syncs failed syncs named"
+[ "$named_syncs" -gt 0 ] || fail "no failed sync was reported: the check of its words saw none"
 [ "$losses" -eq 0 ] || fail "$losses points left a broken state or said too little"
