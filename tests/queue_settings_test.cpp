@@ -129,6 +129,8 @@ TEST_F(QueueSettingsTest, Reasons)
 		{"a folder", Rcname(scratch_.Path()), me, nullptr,
 		    QueueReason::kCannotOpen, scratch_.Path(), false, false, "",
 		    qz::kCallTypeCheck, EINVAL},
+		// Neither the file (0600) nor its folder (mkdtemp's 0700) lets
+		// other_ in.
 		{"the filter's user cannot read it", Rcname(closed), me, &otherReader,
 		    QueueReason::kCannotOpen, closed, true, false, "",
 		    qz::kCallFilterUser, EACCES},
