@@ -82,7 +82,7 @@ TEST_F(QueueSettingsTest, Reasons)
 		std::string named;      // what the choice says the rcname file names
 		bool bOwnerKnown;       // the named file was opened (owned by me)
 		bool bNoSuchUser;
-		const char *pszSection;
+		std::string section;
 		const char *pszCall;    // the cause recorded, or null: none
 		int nErrno;
 	};
@@ -155,19 +155,19 @@ TEST_F(QueueSettingsTest, Reasons)
 		    nullptr, QueueReason::kOtherPrinter, other, true, false, "Other",
 		    nullptr, 0},
 		{"the job user's own file", Rcname(mine), me, nullptr,
-		    QueueReason::kUserFile, mine, true, false, Name().c_str(),
+		    QueueReason::kUserFile, mine, true, false, Name(),
 		    nullptr, 0},
 		{"the job user's own file, the user named", Rcname(mine), byName,
 		    nullptr, QueueReason::kUserFile, mine, true, false,
-		    Name().c_str(), nullptr, 0},
+		    Name(), nullptr, 0},
 		{"its owner's own file", Rcname(mine), fileOwner, nullptr,
-		    QueueReason::kUserFile, mine, true, false, Name().c_str(),
+		    QueueReason::kUserFile, mine, true, false, Name(),
 		    nullptr, 0},
 		{"its owner's own file, which the filter's user reads", Rcname(mine),
 		    me, &myReader, QueueReason::kUserFile, mine, true, false,
-		    Name().c_str(), nullptr, 0},
+		    Name(), nullptr, 0},
 		{"the largest settings file", Rcname(largest), me, nullptr,
-		    QueueReason::kUserFile, largest, true, false, Name().c_str(),
+		    QueueReason::kUserFile, largest, true, false, Name(),
 		    nullptr, 0},
 	};
 	for (const Case &c : kCases) {
@@ -184,7 +184,7 @@ TEST_F(QueueSettingsTest, Reasons)
 			EXPECT_EQ(choice.nOwner, nMe);
 		}
 		EXPECT_EQ(choice.bNoSuchUser, c.bNoSuchUser);
-		EXPECT_STREQ(choice.szSection, c.pszSection);
+		EXPECT_EQ(choice.szSection, c.section);
 		EXPECT_EQ(choice.UsesNamedFile(), c.reason == QueueReason::kUserFile);
 		if (c.pszCall == nullptr)
 			continue;
