@@ -1,8 +1,9 @@
 // The print filter's user (filter_user.h): read from lpd's configuration,
-// and the kernel's permission rule applied for that user to a path's
-// folders and its file.
+// and the kernel's permission rule (acl_rule.h) applied for that user to a
+// path's folders and its file.
 #include "filter_user.h"
 
+#include "acl_rule.h"
 #include "bounded_read.h"
 #include "printer_paths.h"
 #include "regular_file.h"
@@ -20,10 +21,8 @@
 namespace qz {
 namespace {
 
-// The access ACL as the kernel keeps it, and its entry tags.
+// The access ACL as the kernel keeps it.
 constexpr const char kAclAttribute[] = "system.posix_acl_access";
-constexpr unsigned long kAclUser = 0x02, kAclGroupObj = 0x04,
-    kAclGroup = 0x08, kAclMask = 0x10, kAclOther = 0x20;
 
 // lpd's own default.
 constexpr const char kDefaultUser[] = "daemon";
@@ -142,70 +141,20 @@ const std::string &FilterUser::Name()
 	return name_;
 }
 
-bool FilterUser::IsMember(gid_t nGid) const
-{
-	return nGid == nGid_ || (bGroup_ && nGid == nGroupGid_);
-}
-
-// The kernel's rule without capabilities, for permission nWant (4 read,
-// 2 write, 1 search): the owner's bits for the owner, the group's for a member, the
-// others' for everyone else; where the file has an access ACL, its entries
-// in the order the kernel takes them.
+// The kernel's rule (acl_rule.h) for permission nWant, from the file's
+// facts and its access ACL.
 bool FilterUser::Allows(int fd, const char *pszPath, const struct stat &info,
     unsigned nWant) const
 {
-	if (nUid_ == 0)
-		return true;
-	const auto Bits = [&info](unsigned nShift) {
-		return (static_cast<unsigned>(info.st_mode) >> nShift) & 7u;
-	};
 	unsigned char abAcl[1024];
 	// The file's own ACL from the descriptor that was checked; a folder's
 	// from its path.
 	const ssize_t nAcl = fd >= 0 ?
 	    ::fgetxattr(fd, kAclAttribute, abAcl, sizeof abAcl) :
 	    ::getxattr(pszPath, kAclAttribute, abAcl, sizeof abAcl);
-	if (nAcl < 4 + 8) {
-		if (info.st_uid == nUid_)
-			return (Bits(6) & nWant) == nWant;
-		return ((IsMember(info.st_gid) ? Bits(3) : Bits(0)) & nWant) == nWant;
-	}
-	// Entries after a 4-byte version: tag (16 bits), permission (16 bits),
-	// id (32 bits), little-endian.
-	const auto Field = [&abAcl](std::size_t nAt, std::size_t nBytes) {
-		unsigned long nValue = 0;
-		for (std::size_t i = nBytes; i-- > 0;)
-			nValue = (nValue << 8) | abAcl[nAt + i];
-		return nValue;
-	};
-	const std::size_t nEntries = (static_cast<std::size_t>(nAcl) - 4) / 8;
-	unsigned nMask = 7, nOther = 0;
-	bool bNamed = false, bInGroup = false, bGroupGrants = false;
-	unsigned nNamed = 0;
-	for (std::size_t i = 0; i < nEntries; ++i) {
-		const std::size_t nAt = 4 + 8 * i;
-		const unsigned long nTag = Field(nAt, 2), nId = Field(nAt + 4, 4);
-		const unsigned nPerm = static_cast<unsigned>(Field(nAt + 2, 2)) & 7u;
-		if (nTag == kAclMask)
-			nMask = nPerm;
-		else if (nTag == kAclOther)
-			nOther = nPerm;
-		else if (nTag == kAclUser && nId == nUid_) {
-			bNamed = true;
-			nNamed = nPerm;
-		} else if ((nTag == kAclGroupObj && IsMember(info.st_gid)) ||
-		    (nTag == kAclGroup && IsMember(static_cast<gid_t>(nId)))) {
-			bInGroup = true;
-			bGroupGrants = bGroupGrants || (nPerm & nWant) == nWant;
-		}
-	}
-	if (info.st_uid == nUid_)
-		return (Bits(6) & nWant) == nWant;
-	if (bNamed)
-		return (nNamed & nMask & nWant) == nWant;
-	if (bInGroup)
-		return bGroupGrants && (nMask & nWant) == nWant;
-	return (nOther & nWant) == nWant;
+	const AclUser user{nUid_, nGid_, bGroup_, nGroupGid_};
+	return AclAllows(user, info.st_uid, info.st_gid, info.st_mode, abAcl,
+	    nAcl > 0 ? static_cast<std::size_t>(nAcl) : 0, nWant);
 }
 
 bool FilterUser::MayRead(int fd, const char *pszPath,

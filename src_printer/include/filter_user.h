@@ -46,7 +46,6 @@ public:
 
 private:
 	void Resolve();
-	bool IsMember(gid_t nGid) const;
 	bool MayReach(const char *pszPath) const;
 	bool Allows(int fd, const char *pszPath, const struct stat &info,
 	    unsigned nWant) const;
