@@ -17,13 +17,14 @@
 namespace qz {
 namespace {
 
-// Removes a file, as a step.  Returns 0 (also when it was not there), or
-// -1 with the failure among the steps; *pRemoved tells whether it was
-// there.
-int RemoveFile(const std::string &path, SetupSteps *pSteps,
+// Removes a file, or with bFolder an empty folder, as a step.  Returns 0
+// (also when it was not there), or -1 with the failure among the steps;
+// *pRemoved tells whether it was there.
+int Remove(const std::string &path, bool bFolder, SetupSteps *pSteps,
     bool *pRemoved = nullptr)
 {
-	const bool bRemoved = ::unlink(path.c_str()) == 0;
+	const bool bRemoved = (bFolder ? ::rmdir(path.c_str()) :
+	    ::unlink(path.c_str())) == 0;
 	if (pRemoved != nullptr)
 		*pRemoved = bRemoved;
 	if (bRemoved) {
@@ -32,21 +33,7 @@ int RemoveFile(const std::string &path, SetupSteps *pSteps,
 	}
 	if (errno == ENOENT)
 		return 0;
-	(void)Fail("unlink");
-	return pSteps->Failed(StepAct::kRemove, path);
-}
-
-// Removes an empty folder, as a step; 0 (also when it was not there), or
-// -1.
-int RemoveFolder(const std::string &path, SetupSteps *pSteps)
-{
-	if (::rmdir(path.c_str()) == 0) {
-		pSteps->Add(StepKind::kRemoved, path);
-		return 0;
-	}
-	if (errno == ENOENT)
-		return 0;
-	(void)Fail("rmdir");
+	(void)Fail(bFolder ? "rmdir" : "unlink");
 	return pSteps->Failed(StepAct::kRemove, path);
 }
 
@@ -80,7 +67,7 @@ int RemoveRcname(const PrinterPlace &place, SetupSteps *pSteps)
 	if (::lstat(place.szRcname, &info) == 0 && !S_ISREG(info.st_mode) &&
 	    !S_ISLNK(info.st_mode))
 		pSteps->Add(StepKind::kNotRcnameFile, place.szRcname);
-	else if (RemoveFile(place.szRcname, pSteps, &bRemoved) != 0)
+	else if (Remove(place.szRcname, false, pSteps, &bRemoved) != 0)
 		return -1;
 	else if (bRemoved)
 		pSteps->SyncFolder(std::string(FolderOf(place.szRcname)));
@@ -96,15 +83,15 @@ int PurgePrinter(const PrinterPlace &place, SetupSteps *pSteps)
 		return -1;
 	int nStatus = 0;
 	for (const std::string &path : ours)
-		nStatus |= RemoveFile(path, pSteps);
+		nStatus |= Remove(path, false, pSteps);
 	nStatus |= RemoveRcname(place, pSteps);
 	// Every user's own defaults for it go with the printer; what cannot go
 	// there fails, and keeps nothing of the printer's own.
 	const int nDefaults = PurgeDefaults(place, pSteps);
 	if (nStatus == 0 && foreign.empty()) {
-		nStatus = RemoveFolder(place.szInf, pSteps);
+		nStatus = Remove(place.szInf, true, pSteps);
 		if (nStatus == 0)
-			nStatus = RemoveFolder(place.szFolder, pSteps);
+			nStatus = Remove(place.szFolder, true, pSteps);
 		if (nStatus == 0)
 			pSteps->SyncFolder(std::string(FolderOf(place.szFolder)));
 	} else if (!ours.empty()) {
