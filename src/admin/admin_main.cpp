@@ -3,26 +3,17 @@
 // same settings update as the tool.
 //
 // This file is the top: one table of subcommands (name, arguments, flags,
-// handler), the reading of a command line against it, and main().  Each
-// wrong use is refused with what was wrong and the usage line of that
+// the one function that runs it: admin_commands.h), one row each, the
+// reading of a command line against it, and main().  Each wrong use is refused with what was wrong and the usage line of that
 // subcommand.
+#include "admin_commands.h"
 #include "admin_help.h"
 #include "admin_report.h"
-#include "defaults_folder.h"
-#include "install.h"
-#include "instances.h"
-#include "job.h"
+#include "invocation.h"
 #include "job_run.h"
-#include "printcap_entry.h"
-#include "printer_access.h"
-#include "printer_check.h"
 #include "printer_name.h"
-#include "printer_queue.h"
 #include "printer_place.h"
-#include "printer_view.h"
 #include "quoting.h"
-#include "set_options.h"
-#include "user_defaults.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -36,40 +27,7 @@ namespace qzadmin {
 using qz::Quoted;
 namespace {
 
-// The flags a subcommand may take.
-enum Flag : unsigned {
-	kFlagJson = 1u << 0,   // --json
-	kFlagCheck = 1u << 1,  // --check
-	kFlagPurge = 1u << 2,  // --purge
-	kFlagGroup = 1u << 3,  // --group GROUP
-	kFlagUser = 1u << 4,   // --user NAME
-	kFlagOptions = 1u << 5,  // --options LIST
-	kFlagForce = 1u << 6,  // --force
-	kFlagFilterUser = 1u << 7,  // --filter-user NAME
-	kFlagReset = 1u << 8,  // --reset
-	kFlagPrune = 1u << 9,  // --prune
-	kFlagDevice = 1u << 10,  // --device PATH
-	kFlagPrintcap = 1u << 11,  // --printcap FILE
-	kFlagNoRepair = 1u << 12,  // --no-repair
-};
-
 constexpr std::size_t kAny = static_cast<std::size_t>(-1);
-
-// What a handler returns when its arguments do not go together.
-constexpr int kMisused = -1;
-
-// One command line, read against its subcommand's row.
-struct Invocation {
-	std::vector<std::string> args;  // the printer first, when there is one
-	qz::PrinterPlace place;         // that printer's paths
-	unsigned nFlags = 0;
-	std::string group;
-	std::string user;
-	std::string options;
-	std::string filterUser;
-	std::string device;
-	std::string printcap;
-};
 
 struct Subcommand {
 	std::string_view name;
@@ -79,152 +37,25 @@ struct Subcommand {
 	unsigned nAllowedFlags;
 	bool bExisting;             // the printer must exist
 	int (*pRun)(const Invocation &);
-	// What is wrong when pRun returns kMisused: arguments that do not go
+	// What is wrong when pRun returns kMisused (invocation.h): arguments that do not go
 	// together.
 	std::string_view misuse = "";
 };
 
-// Where this command is installed, asked only by what makes or names
-// instances: /proc tells, or without it (a chroot that builds an image)
-// the path this program was run by.  0, or 1, said.
-int Installed(Install *pInstall)
-{
-	return FindInstall(pInstall) ? 0 :
-	    FailOn(1, "cannot find where it is installed: cannot read", kSelf);
-}
-
-// A flag's value that must not be empty; 0, or kStatusUsage said.
-int NotEmpty(const Invocation &in, unsigned nFlag, const std::string &value,
-    const char *pszWhat)
-{
-	return (in.nFlags & nFlag) == 0 || !value.empty() ? 0 :
-	    Fail(kStatusUsage, std::string(pszWhat) + " is empty");
-}
-
-const char *FileArg(const Invocation &in, std::size_t i)
-{
-	return in.args.size() > i ? in.args[i].c_str() : nullptr;
-}
-
 constexpr Subcommand kSubcommands[] = {
-	{"list", "", 0, 0, 0, false,
-	    [](const Invocation &) {
-		Install install;
-		const int nStatus = Installed(&install);
-		return nStatus != 0 ? nStatus : ListInstances(install);
-	    }},
-	{"show", "PRINTER [--json] [--filter-user NAME]", 1, 1,
-	    kFlagJson | kFlagFilterUser, true,
-	    [](const Invocation &in) {
-		return ShowPrinter(in.args[0], {(in.nFlags & kFlagJson) != 0,
-		    in.filterUser});
-	    }},
-	{"get", "PRINTER KEY...", 2, kAny, 0, true,
-	    [](const Invocation &in) {
-		return GetValues(in.args[0], {in.args.begin() + 1, in.args.end()});
-	    }},
-	{"set", "PRINTER [--check] [--json] [--no-repair] KEY=VALUE...", 1, kAny,
-	    kFlagCheck | kFlagJson | kFlagNoRepair, true,
-	    [](const Invocation &in) {
-		return SetOptions(in.args[0], {in.args.begin() + 1, in.args.end()},
-		    {(in.nFlags & kFlagCheck) != 0, (in.nFlags & kFlagJson) != 0,
-		    (in.nFlags & kFlagNoRepair) != 0});
-	    }},
-	{"defaults", "PRINTER [--user NAME] [--check] [--json] "
-	    "[--filter-user NAME] [--reset] [--no-repair] [KEY=VALUE...]", 1, kAny,
-	    kFlagUser | kFlagReset | kFlagCheck | kFlagJson | kFlagFilterUser |
-	    kFlagNoRepair, true,
-	    [](const Invocation &in) {
-		return RunDefaults(in.args[0], {in.args.begin() + 1, in.args.end()},
-		    {(in.nFlags & kFlagUser) != 0, in.user,
-		    (in.nFlags & kFlagReset) != 0, (in.nFlags & kFlagCheck) != 0,
-		    (in.nFlags & kFlagJson) != 0, in.filterUser,
-		    (in.nFlags & kFlagNoRepair) != 0});
-	    }},
-	{"keys", "PRINTER", 1, 1, 0, true,
-	    [](const Invocation &in) { return ListKeys(in.args[0]); }},
-	{"values", "PRINTER KEY", 2, 2, 0, true,
-	    [](const Invocation &in) {
-		return ListValues(in.args[0], in.args[1]);
-	    }},
-	{"add", "PRINTER [--group GROUP] [--force] [CAPABILITY-FILE SETTINGS-FILE]",
-	    1, 3, kFlagGroup | kFlagForce, false,
-	    [](const Invocation &in) {
-		if (in.args.size() == 2)
-			return kMisused;  // one file without the other
-		Install install;
-		const int nStatus = Installed(&install);
-		const int nAdded = nStatus != 0 ? nStatus : AddInstance(install,
-		    in.args[0], FileArg(in, 1), FileArg(in, 2),
-		    {(in.nFlags & kFlagGroup) != 0, in.group,
-		    (in.nFlags & kFlagForce) != 0});
-		// Where its users keep their own defaults.
-		if (nAdded == 0)
-			EnsureDefaultsFolderOrWarn(in.args[0]);
-		return nAdded;
-	    }, "give both files or neither"},
-	{"printcap", "PRINTER [--device PATH]", 1, 1, kFlagDevice, true,
-	    [](const Invocation &in) {
-		Install install;
-		int nStatus = NotEmpty(in, kFlagDevice, in.device, "--device's path");
-		if (nStatus == 0)
-			nStatus = Installed(&install);
-		return nStatus != 0 ? nStatus : PrintPrintcapEntry(install, in.args[0],
-		    in.device);
-	    }},
-	{"check", "PRINTER [--printcap FILE] [--filter-user NAME]", 1, 1,
-	    kFlagPrintcap | kFlagFilterUser, true,
-	    [](const Invocation &in) {
-		const int nStatus = NotEmpty(in, kFlagPrintcap, in.printcap,
-		    "--printcap's file");
-		// Without /proc the filter's place is unknown, not a failure.
-		Install install;
-		const bool bInstalled = FindInstall(&install);
-		return nStatus != 0 ? nStatus : RunCheck(in.args[0], {in.printcap,
-		    in.filterUser, bInstalled ? &install : nullptr});
-	    }},
-	{"access", "PRINTER [--group GROUP] [--prune]", 1, 1,
-	    kFlagGroup | kFlagPrune, true,
-	    [](const Invocation &in) {
-		Access access;
-		int nStatus = FindAccess((in.nFlags & kFlagGroup) != 0, in.group,
-		    &access);
-		if (nStatus != 0)
-			return nStatus;
-		nStatus = SetPrinterAccess(in.args[0], access);
-		const int nDefaults = TidyDefaults(in.args[0],
-		    (in.nFlags & kFlagPrune) != 0);
-		return nStatus != 0 ? nStatus : nDefaults;
-	    }},
-	{"job", "PRINTER [--user NAME] [--options LIST] [--json] "
-	    "[--filter-user NAME]", 1, 1,
-	    kFlagUser | kFlagOptions | kFlagJson | kFlagFilterUser, true,
-	    [](const Invocation &in) {
-		return PrintJob(in.args[0], {in.user, in.options,
-		    (in.nFlags & kFlagJson) != 0, in.filterUser});
-	    }},
-	{"remove", "PRINTER [--purge] [--printcap FILE]", 1, 1,
-	    kFlagPurge | kFlagPrintcap, false,
-	    [](const Invocation &in) {
-		// The queues are read first: one that cannot be read stops the
-		// removal before it starts.
-		Install install;
-		std::string printcap;
-		std::vector<PrintcapEntry> queues;
-		int nStatus = NotEmpty(in, kFlagPrintcap, in.printcap,
-		    "--printcap's file");
-		if (nStatus == 0)
-			nStatus = FindQueueEntries(in.args[0], in.printcap, &printcap,
-			    &queues);
-		if (nStatus == 0)
-			nStatus = Installed(&install);
-		const bool bPurge = (in.nFlags & kFlagPurge) != 0;
-		if (nStatus == 0)
-			nStatus = RemoveInstance(install, in.args[0], bPurge);
-		if (nStatus == 0)
-			SayQueuesLeft(in.args[0], printcap, queues, bPurge);
-		return nStatus;
-	    }},
+	{"list", "", 0, 0, 0, false, CmdList},
+	{"show", "PRINTER [--json] [--filter-user NAME]", 1, 1, kFlagJson | kFlagFilterUser, true, CmdShow},
+	{"get", "PRINTER KEY...", 2, kAny, 0, true, CmdGet},
+	{"set", "PRINTER [--check] [--json] [--no-repair] KEY=VALUE...", 1, kAny, kFlagCheck | kFlagJson | kFlagNoRepair, true, CmdSet},
+	{"defaults", "PRINTER [--user NAME] [--check] [--json] [--filter-user NAME] [--reset] [--no-repair] [KEY=VALUE...]", 1, kAny, kFlagUser | kFlagReset | kFlagCheck | kFlagJson | kFlagFilterUser | kFlagNoRepair, true, CmdDefaults},
+	{"keys", "PRINTER", 1, 1, 0, true, CmdKeys},
+	{"values", "PRINTER KEY", 2, 2, 0, true, CmdValues},
+	{"add", "PRINTER [--group GROUP] [--force] [CAPABILITY-FILE SETTINGS-FILE]", 1, 3, kFlagGroup | kFlagForce, false, CmdAdd, "give both files or neither"},
+	{"printcap", "PRINTER [--device PATH]", 1, 1, kFlagDevice, true, CmdPrintcap},
+	{"check", "PRINTER [--printcap FILE] [--filter-user NAME]", 1, 1, kFlagPrintcap | kFlagFilterUser, true, CmdCheck},
+	{"access", "PRINTER [--group GROUP] [--prune]", 1, 1, kFlagGroup | kFlagPrune, true, CmdAccess},
+	{"job", "PRINTER [--user NAME] [--options LIST] [--json] [--filter-user NAME]", 1, 1, kFlagUser | kFlagOptions | kFlagJson | kFlagFilterUser, true, CmdJob},
+	{"remove", "PRINTER [--purge] [--printcap FILE]", 1, 1, kFlagPurge | kFlagPrintcap, false, CmdRemove},
 };
 
 std::string UsageLine(const Subcommand &command)

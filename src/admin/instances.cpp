@@ -4,12 +4,14 @@
 
 #include "admin_files.h"
 #include "admin_report.h"
-#include "folder_entries.h"
 #include "printer_access.h"
-#include "printer_assembly.h"
 #include "printer_check.h"
+#include "setup_report.h"
+
+#include "folder_entries.h"
+#include "printer_assembly.h"
 #include "printer_purge.h"
-#include "rcname_slot.h"
+#include "rcname_settle.h"
 
 #include "failure.h"
 #include "file_paths.h"
@@ -28,18 +30,16 @@
 namespace qzadmin {
 
 using qz::Escaped;
+using qz::PrinterPlace;
 using qz::Printable;
+using qz::Probe;
+using qz::ReadFolder;
 namespace {
 
 bool Exists(const std::string &path)
 {
 	struct stat info;
 	return ::lstat(path.c_str(), &info) == 0;
-}
-
-std::string InstancePath(const Install &install, const std::string &name)
-{
-	return install.instanceDir + "/" + std::string(qz::kInstancePrefix) + name;
 }
 
 // What a symbolic link says; empty when there is none.
@@ -122,42 +122,38 @@ int PreparePrinterFiles(const std::string &name, const char *pszFunc,
 
 // Installs the printer from the two files, refusing to replace anything;
 // returns a status.
-int InstallPrinterFiles(const std::string &name, const char *pszFunc,
+int InstallPrinterFiles(const PrinterPlace &place, const char *pszFunc,
     const char *pszRc, const AddFlags &flags)
 {
+	const std::string name = place.szName;
 	Access access;
 	std::string func, rc, section;
 	int nStatus = FindAccess(flags.bGroup, flags.group, &access);
 	if (nStatus == 0)
 		nStatus = PreparePrinterFiles(name, pszFunc, pszRc, flags.bForce,
 		    &func, &rc, &section);
-	if (nStatus == 0)
-		nStatus = InstallPrinter(name, func, rc, access);
+	if (nStatus == 0) {
+		qz::SetupSteps steps;
+		(void)qz::InstallPrinter(place, func, rc, access, &steps);
+		nStatus = SaySteps(steps, name);
+	}
 	if (nStatus != 0)
 		return nStatus;
-	char szFunc[qz::kPathSize], szRc[qz::kPathSize];
-	(void)qz::BuildFuncPath(name.c_str(), szFunc);
-	(void)qz::BuildRcPath(name.c_str(), szRc);
 	if (!section.empty())
 		std::printf("section [%s] of %s renamed to [%s]\n",
 		    Printable(section).c_str(), Escaped(pszRc).c_str(),
 		    name.c_str());
-	const std::string folder(qz::FolderOf(std::string(qz::FolderOf(szFunc))));
 	std::printf("created %s\ninstalled %s\ninstalled %s\n",
-	    Escaped(folder).c_str(), Escaped(szFunc).c_str(),
-	    Escaped(szRc).c_str());
+	    Escaped(place.szFolder).c_str(), Escaped(place.szFunc).c_str(),
+	    Escaped(place.szRc).c_str());
 	return 0;
 }
 
 // "add" without files adds an instance for files already in place.
-int RequirePrinterFiles(const std::string &name)
+int RequirePrinterFiles(const PrinterPlace &place)
 {
-	char szFunc[qz::kPathSize], szRc[qz::kPathSize];
-	if (!qz::BuildFuncPath(name.c_str(), szFunc) ||
-	    !qz::BuildRcPath(name.c_str(), szRc))
-		return Fail(1, "path too long for printer " + name);
 	std::string missing;
-	for (const char *pszPath : {szFunc, szRc}) {
+	for (const char *pszPath : {place.szFunc, place.szRc}) {
 		const int nFound = Probe(pszPath);
 		if (nFound < 0)
 			return FailOn(1, "cannot look for", pszPath);
@@ -167,7 +163,8 @@ int RequirePrinterFiles(const std::string &name)
 	}
 	if (missing.empty())
 		return 0;
-	return Fail(kStatusConflict, "no printer files for " + name + ": " +
+	return Fail(kStatusConflict, "no printer files for " +
+	    std::string(place.szName) + ": " +
 	    missing + " missing; give CAPABILITY-FILE SETTINGS-FILE to install "
 	    "them");
 }
@@ -179,7 +176,7 @@ int RequirePrinterFiles(const std::string &name)
 // shell looks there.  A link an interrupted "add" made already is kept.
 // Returns the link it made, to be taken away again if the instance cannot
 // be made; empty when none.
-std::string AddCompletion(const Install &install, const std::string &name)
+std::string AddCompletion(const Install &install, const PrinterPlace &place)
 {
 	if (!Exists(install.genericCompletion))
 		return "";
@@ -198,8 +195,7 @@ std::string AddCompletion(const Install &install, const std::string &name)
 		if (nSlash == std::string::npos)
 			break;
 	}
-	const std::string own = dir + "/" + std::string(qz::kInstancePrefix) +
-	    name;
+	const std::string own = place.InstanceIn(dir);
 	const std::string target = LinkTarget(dir, install.genericCompletion);
 	if (why.empty() && ::symlink(target.c_str(), own.c_str()) == 0) {
 		SyncFolderOrWarn(dir);
@@ -213,8 +209,18 @@ std::string AddCompletion(const Install &install, const std::string &name)
 		why = FileFailure("cannot create", own);
 	}
 	std::fprintf(stderr, "qzprintconf-admin: no bash completion for %s: "
-	    "%s\n", name.c_str(), why.c_str());
+	    "%s\n", place.szName, why.c_str());
 	return "";
+}
+
+// Takes the printer this run installed out again, warnings said; 0, or -1
+// with the failure recorded.
+int Withdraw(const PrinterPlace &place)
+{
+	qz::SetupSteps steps;
+	const int nWithdrawn = qz::WithdrawPrinter(place, &steps);
+	(void)SaySteps(steps, place.szName);
+	return nWithdrawn;
 }
 
 // What this run made before the instance, taken away again when the
@@ -226,11 +232,11 @@ struct Made {
 };
 
 // Makes the instance link; on failure undoes what this run made.
-int MakeInstance(const Install &install, const std::string &name,
+int MakeInstance(const Install &install, const PrinterPlace &place,
     const Made &made)
 {
 	const std::string generic = install.binDir + "/" + kGenericName;
-	const std::string instance = InstancePath(install, name);
+	const std::string instance = place.InstanceIn(install.instanceDir);
 	if (::symlink(LinkTarget(install.instanceDir, generic).c_str(),
 	    instance.c_str()) == 0) {
 		SyncFolderOrWarn(install.instanceDir);
@@ -243,9 +249,10 @@ int MakeInstance(const Install &install, const std::string &name,
 		(void)::unlink(made.completion.c_str());
 	if (!made.rcname.empty())
 		(void)::unlink(made.rcname.c_str());
-	if (made.bInstalled && WithdrawPrinter(name) != 0)
+	if (made.bInstalled && Withdraw(place) != 0)
 		return Fail(1, why + "; the printer's files stay in place: "
-		    "qzprintconf-admin add " + name + " adds its instance");
+		    "qzprintconf-admin add " + std::string(place.szName) +
+		    " adds its instance");
 	return Fail(1, why);
 }
 
@@ -262,12 +269,11 @@ void WarnOfPrintersWithoutInstance(const std::vector<std::string> &listed)
 	}
 	std::sort(folders.begin(), folders.end());
 	for (const std::string &name : folders) {
-		char szFunc[qz::kPathSize], szRc[qz::kPathSize];
+		PrinterPlace place;
 		if (!qz::IsValidPrinterName(name) ||
 		    std::binary_search(listed.begin(), listed.end(), name) ||
-		    !qz::BuildFuncPath(name.c_str(), szFunc) ||
-		    !qz::BuildRcPath(name.c_str(), szRc) ||
-		    Probe(szFunc) != 1 || Probe(szRc) != 1)
+		    qz::PlacePrinter(name, &place) != 0 ||
+		    Probe(place.szFunc) != 1 || Probe(place.szRc) != 1)
 			continue;
 		Warn("printer " + name + " has its files but no instance; "
 		    "\"qzprintconf-admin add " + name + "\" restores it");
@@ -294,11 +300,11 @@ int ListInstances(const Install &install)
 	return 0;
 }
 
-int AddInstance(const Install &install, const std::string &name,
+int AddInstance(const Install &install, const PrinterPlace &place,
     const char *pszFuncFile, const char *pszRcFile, const AddFlags &flags)
 {
 	const std::string generic = install.binDir + "/" + kGenericName;
-	const std::string instance = InstancePath(install, name);
+	const std::string instance = place.InstanceIn(install.instanceDir);
 	const int nGeneric = Probe(generic), nInstance = Probe(instance);
 	if (nGeneric < 0 || nInstance < 0)
 		return FailOn(1, "cannot look for", nGeneric < 0 ? generic : instance);
@@ -311,36 +317,34 @@ int AddInstance(const Install &install, const std::string &name,
 	Made made;
 	made.bInstalled = pszFuncFile != nullptr;
 	int nStatus = made.bInstalled ?
-	    InstallPrinterFiles(name, pszFuncFile, pszRcFile, flags) :
-	    RequirePrinterFiles(name);
+	    InstallPrinterFiles(place, pszFuncFile, pszRcFile, flags) :
+	    RequirePrinterFiles(place);
 	if (nStatus != 0)
 		return nStatus;
 	// The rcname file is root's before any user's setting run can make it
 	// theirs.
 	bool bCreated = false;
-	nStatus = SettleSlot(name, &bCreated);
+	qz::SetupSteps steps;
+	(void)qz::SettleSlot(place, &steps, &bCreated);
+	nStatus = SaySteps(steps, place.szName);
 	if (nStatus != 0) {
 		if (made.bInstalled)
-			(void)WithdrawPrinter(name);
+			(void)Withdraw(place);
 		return nStatus;
 	}
-	if (bCreated) {
-		char szRcname[qz::kPathSize];
-		(void)qz::BuildRcnamePath(name.c_str(), szRcname);
-		made.rcname = szRcname;
-	}
+	if (bCreated)
+		made.rcname = place.szRcname;
 	// The completion link before the instance: a run killed between them
 	// leaves a printer that "add PRINTER" completes.
-	made.completion = AddCompletion(install, name);
-	return MakeInstance(install, name, made);
+	made.completion = AddCompletion(install, place);
+	return MakeInstance(install, place, made);
 }
 
-int RemoveInstance(const Install &install, const std::string &name,
+int RemoveInstance(const Install &install, const PrinterPlace &place,
     bool bPurge)
 {
-	const std::string instance = InstancePath(install, name);
-	const std::string completion = install.completionDir + "/" +
-	    std::string(qz::kInstancePrefix) + name;
+	const std::string instance = place.InstanceIn(install.instanceDir);
+	const std::string completion = place.InstanceIn(install.completionDir);
 	struct stat info, completionInfo;
 	const int nInstance = Probe(instance, &info);
 	if (nInstance < 0)
@@ -358,7 +362,11 @@ int RemoveInstance(const Install &install, const std::string &name,
 	if (nCompletion == 1 && S_ISLNK(completionInfo.st_mode) &&
 	    RemoveLink(completion) != 0)
 		return 1;
-	return bPurge ? PurgePrinter(name) : 0;
+	if (!bPurge)
+		return 0;
+	qz::SetupSteps steps;
+	(void)qz::PurgePrinter(place, &steps);
+	return SaySteps(steps, place.szName);
 }
 
 } // namespace qzadmin

@@ -4,6 +4,7 @@
 #define QZADMIN_INSTANCES_H
 
 #include "install.h"
+#include "printer_place.h"
 
 #include <string>
 
@@ -18,17 +19,17 @@ struct AddFlags {
 // Prints the printers that have an instance, one a line, sorted.
 int ListInstances(const Install &install);
 
-// Creates the instance of printer `name`; with pszFuncFile and pszRcFile
+// Creates the instance of the printer; with pszFuncFile and pszRcFile
 // (both or neither), first installs them as the printer's files, checked
 // with the store and never replacing a file; and puts the printer's rcname
-// file in place, root's for every user (rcname_slot.h).  Nothing it made
+// file in place, root's for every user (rcname_settle.h).  Nothing it made
 // stays on failure.
-int AddInstance(const Install &install, const std::string &name,
+int AddInstance(const Install &install, const qz::PrinterPlace &place,
     const char *pszFuncFile, const char *pszRcFile, const AddFlags &flags);
 
 // Removes the instance and its completion link; with bPurge, the printer's
 // files too.
-int RemoveInstance(const Install &install, const std::string &name,
+int RemoveInstance(const Install &install, const qz::PrinterPlace &place,
     bool bPurge);
 
 } // namespace qzadmin

@@ -17,7 +17,7 @@ python3 - "$build/compile_commands.json" "$source" > "$work/paths" <<'PY'
 import json, shlex, sys
 commands, source = sys.argv[1], sys.argv[2].rstrip('/')
 layers = [('src_filesafe/', 'filesafe'), ('src_header/', 'store'),
-          ('src_printer/', 'printer'), ('src/admin/', 'admin'), ('src/filter/', 'filter'),
+          ('src_printer/', 'printer'), ('src_setup/', 'setup'), ('src/admin/', 'admin'), ('src/filter/', 'filter'),
           ('src/', 'driver')]
 seen = set()
 for entry in json.load(open(commands)):
@@ -42,12 +42,13 @@ PY
 # The folders of headers each layer must not reach.
 unreachable() {
 	case $1 in
-	filesafe) echo src_header src_header/include src_printer/include src src/admin src/filter ;;
-	store) echo src_printer/include src src/admin src/filter ;;
-	printer) echo src_header src src/admin src/filter ;;
-	driver) echo src_header src/admin src/filter ;;
+	filesafe) echo src_header src_header/include src_printer/include src_setup/include src src/admin src/filter ;;
+	store) echo src_printer/include src_setup/include src src/admin src/filter ;;
+	printer) echo src_header src_setup/include src src/admin src/filter ;;
+	setup) echo src_header src src/admin src/filter ;;
+	driver) echo src_header src_setup/include src/admin src/filter ;;
 	admin) echo src_header src src/filter ;;
-	filter) echo src_header src src/admin ;;
+	filter) echo src_header src_setup/include src src/admin ;;
 	esac
 }
 
@@ -57,6 +58,7 @@ own() {
 	filesafe) echo failure.h ;;
 	store) echo qzfiletool.h ;;
 	printer) echo printer_paths.h ;;
+	setup) echo setup_steps.h ;;
 	driver) echo driver.h ;;
 	admin) echo admin_report.h ;;
 	filter) echo lpd_job.h ;;
@@ -94,7 +96,7 @@ while read -r layer compiler flags; do
 	done
 	layers="$layers $layer"
 done < "$work/paths"
-for layer in filesafe store printer driver admin filter; do
+for layer in filesafe store printer setup driver admin filter; do
 	case " $layers " in *" $layer "*) ;; *) fail "no source file of the $layer layer was found" ;; esac
 done
 echo "layers: $checked includes across a line refused"

@@ -5,7 +5,7 @@
 #include "printer_paths.h"
 #include "settings_lock.h"
 
-namespace qzadmin {
+namespace qz {
 namespace {
 
 constexpr std::size_t kRandomLength = 6;  // mkostemp's XXXXXX
@@ -27,7 +27,7 @@ bool IsRandomPart(std::string_view text)
 
 bool IsTemporaryOf(std::string_view entry, std::string_view fileName)
 {
-	constexpr std::string_view kInfix = qz::kTempInfix;
+	constexpr std::string_view kInfix = kTempInfix;
 	return entry.size() == fileName.size() + kInfix.size() + kRandomLength &&
 	    entry.substr(0, fileName.size()) == fileName &&
 	    entry.substr(fileName.size(), kInfix.size()) == kInfix &&
@@ -40,8 +40,8 @@ bool IsPrinterLeftover(std::string_view entry, std::string_view rcName)
 	    rcName)
 		return false;
 	const std::string_view rest = entry.substr(rcName.size());
-	return rest == qz::kBackupSuffix || rest == qz::kLockSuffix ||
+	return rest == kBackupSuffix || rest == kLockSuffix ||
 	    IsTemporaryOf(entry, rcName);
 }
 
-} // namespace qzadmin
+} // namespace qz

@@ -1,13 +1,13 @@
 // Reading a folder's entries whole, with a read error told apart from the
 // end of the folder.
-#ifndef QZADMIN_FOLDER_ENTRIES_H
-#define QZADMIN_FOLDER_ENTRIES_H
+#ifndef QZ_FOLDER_ENTRIES_H
+#define QZ_FOLDER_ENTRIES_H
 
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
-namespace qzadmin {
+namespace qz {
 
 // The names in the open folder fdDir (the descriptor stays open and
 // unmoved), "." and ".." left out.  Returns 0, or -1 with the failure
@@ -23,6 +23,6 @@ int ReadFolder(const std::string &path, std::vector<std::string> *pEntries);
 // cannot be told.
 int Probe(const std::string &path, struct stat *pInfo = nullptr);
 
-} // namespace qzadmin
+} // namespace qz
 
 #endif

@@ -2,12 +2,12 @@
 // leave when a run is killed: the backup, the lock and temporary files.
 // "remove --purge" takes them away with the printer; "access" takes away
 // those of users who may no longer change the printer.
-#ifndef QZADMIN_PRINTER_LEFTOVERS_H
-#define QZADMIN_PRINTER_LEFTOVERS_H
+#ifndef QZ_PRINTER_LEFTOVERS_H
+#define QZ_PRINTER_LEFTOVERS_H
 
 #include <string_view>
 
-namespace qzadmin {
+namespace qz {
 
 // Whether folder entry `entry` is such a file of the settings file named
 // rcName: "<rcName>.old", "<rcName>.qzlock", or "<rcName>.qztmp." followed
@@ -19,6 +19,6 @@ bool IsPrinterLeftover(std::string_view entry, std::string_view rcName);
 // (what a killed rewrite of it leaves).
 bool IsTemporaryOf(std::string_view entry, std::string_view fileName);
 
-} // namespace qzadmin
+} // namespace qz
 
 #endif

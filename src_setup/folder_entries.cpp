@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace qzadmin {
+namespace qz {
 
 int ReadFolder(int fdDir, std::vector<std::string> *pEntries)
 {
@@ -21,8 +21,8 @@ int ReadFolder(int fdDir, std::vector<std::string> *pEntries)
 	    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 	DIR *pDir = fdCopy >= 0 ? ::fdopendir(fdCopy) : nullptr;
 	if (pDir == nullptr) {
-		(void)qz::Fail(fdCopy >= 0 ? "fdopendir" : "openat");
-		qz::ErrnoKeeper keep;
+		(void)Fail(fdCopy >= 0 ? "fdopendir" : "openat");
+		ErrnoKeeper keep;
 		if (fdCopy >= 0)
 			::close(fdCopy);
 		return -1;
@@ -38,16 +38,16 @@ int ReadFolder(int fdDir, std::vector<std::string> *pEntries)
 	}
 	const int nError = errno;
 	::closedir(pDir);
-	return nError == 0 ? 0 : qz::FailWith("getdents64", nError);
+	return nError == 0 ? 0 : FailWith("getdents64", nError);
 }
 
 int ReadFolder(const std::string &path, std::vector<std::string> *pEntries)
 {
 	pEntries->clear();
-	const qz::UniqueFd dir(::open(path.c_str(),
+	const UniqueFd dir(::open(path.c_str(),
 	    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 	if (!dir.IsOpen())
-		return errno == ENOENT ? 0 : qz::Fail("open");
+		return errno == ENOENT ? 0 : Fail("open");
 	return ReadFolder(dir.Get(), pEntries);
 }
 
@@ -57,7 +57,7 @@ int Probe(const std::string &path, struct stat *pInfo)
 	if (::lstat(path.c_str(), pInfo != nullptr ? pInfo : &info) == 0)
 		return 1;
 	// A file where a folder of the path should be: nothing can be there.
-	return errno == ENOENT || errno == ENOTDIR ? 0 : qz::Fail("lstat");
+	return errno == ENOENT || errno == ENOTDIR ? 0 : Fail("lstat");
 }
 
-} // namespace qzadmin
+} // namespace qz

@@ -1,0 +1,146 @@
+// Saying what the setup layer did.
+#include "setup_report.h"
+
+#include "admin_report.h"
+
+#include "quoting.h"
+
+#include <cstdio>
+
+namespace qzadmin {
+
+using qz::Escaped;
+using qz::SetupStep;
+using qz::StepAct;
+using qz::StepKind;
+namespace {
+
+const char *Doing(StepAct act)
+{
+	switch (act) {
+	case StepAct::kCreate: return "cannot create";
+	case StepAct::kCreateIn: return "cannot create a folder in";
+	case StepAct::kGiveAccess: return "cannot give an owner and mode to";
+	case StepAct::kGiveOwner: return "cannot give an owner to";
+	case StepAct::kGiveRoot: return "cannot give root";
+	case StepAct::kLock: return "cannot lock";
+	case StepAct::kLookAt: return "cannot look at";
+	case StepAct::kLookFor: return "cannot look for";
+	case StepAct::kMoveIn: return "cannot move the new printer to";
+	case StepAct::kRead: return "cannot read";
+	case StepAct::kReadOwner: return "cannot read the owner of";
+	case StepAct::kReadNewAccess: return "cannot read the new owner and mode of";
+	case StepAct::kRemove: return "cannot remove";
+	case StepAct::kRepair: return "cannot repair";
+	case StepAct::kReplace: return "cannot replace";
+	case StepAct::kSetMode: return "cannot set the mode of";
+	case StepAct::kUse: return "cannot use";
+	case StepAct::kWrite: return "cannot write";
+	}
+	return "cannot change";
+}
+
+std::string Path(const SetupStep &step)
+{
+	return Escaped(step.path);
+}
+
+// What was done, on standard output.
+void SayDone(const SetupStep &step)
+{
+	switch (step.kind) {
+	case StepKind::kCreated:
+		std::printf("created %s\n", Path(step).c_str());
+		break;
+	case StepKind::kRemoved:
+		std::printf("removed %s\n", Path(step).c_str());
+		break;
+	case StepKind::kAccess:
+		std::printf("%s: %s\n", Path(step).c_str(), step.detail.c_str());
+		break;
+	case StepKind::kGoneUser:
+		std::printf("%s belongs to uid %s, who is no user of this host "
+		    "(--prune removes it)\n", Path(step).c_str(),
+		    step.detail.c_str());
+		break;
+	default:
+		break;
+	}
+}
+
+// A warning, on standard error.
+void SayWarning(const SetupStep &step)
+{
+	switch (step.kind) {
+	case StepKind::kNotSynced:
+		Warn("cannot sync folder " + Because(Path(step), step.cause) +
+		    " (the change may not survive a power loss)");
+		break;
+	case StepKind::kNoRcnameFolder:
+		Warn("no rcname file made: " + Path(step) + " does not exist");
+		break;
+	case StepKind::kNotRcnameFile:
+		Warn("not removed: " + Path(step) + " is not an rcname file "
+		    "(someone else made it)");
+		break;
+	default:
+		break;
+	}
+}
+
+// A failure, on standard error; returns its status.
+int SayFailure(const SetupStep &step, const std::string &printer)
+{
+	switch (step.kind) {
+	case StepKind::kPathTooLong:
+		return Fail(1, "path too long for printer " + step.path);
+	case StepKind::kNoPrinter:
+		return Fail(1, "no such printer: " + printer + " (" +
+		    Because(Path(step), step.cause) + ")");
+	case StepKind::kBothFilesExist:
+		return Fail(kStatusConflict, "printer file already exists: " +
+		    Path(step) + " (both files are in place: qzprintconf-admin "
+		    "add " + printer + " adds its instance)");
+	case StepKind::kFileExists:
+		return Fail(kStatusConflict, "printer file already exists: " +
+		    Path(step));
+	case StepKind::kFolderExists:
+		return Fail(kStatusConflict, "printer folder already exists: " +
+		    Path(step) + " (it holds no printer; remove or move what it "
+		    "holds)");
+	default:
+		return Fail(1, FailureText(step));
+	}
+}
+
+} // namespace
+
+std::string FailureText(const SetupStep &step)
+{
+	return std::string(Doing(step.act)) + " " + Because(Path(step),
+	    step.cause);
+}
+
+int SaySteps(const qz::SetupSteps &steps, const std::string &printer)
+{
+	int nStatus = 0;
+	std::string notMade;
+	for (const SetupStep &step : steps.Steps()) {
+		if (qz::SetupSteps::IsFailure(step.kind)) {
+			const int nFailed = SayFailure(step, printer);
+			nStatus = nStatus != 0 ? nStatus : nFailed;
+		} else if (step.kind == StepKind::kNotMadeHere) {
+			notMade += " " + Path(step);
+		} else {
+			SayDone(step);
+			SayWarning(step);
+		}
+	}
+	if (notMade.empty())
+		return nStatus;
+	const int nFailed = Fail(1, "not removed, not made by qzprintconf:" +
+	    notMade);
+	return nStatus != 0 ? nStatus : nFailed;
+}
+
+} // namespace qzadmin

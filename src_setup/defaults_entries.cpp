@@ -1,0 +1,246 @@
+// Every user's own defaults as root sees them: the printer's entries in
+// the one folder, and the folder itself.
+#include "defaults_entries.h"
+
+#include "folder_entries.h"
+#include "printer_leftovers.h"
+
+#include "failure.h"
+#include "file_paths.h"
+#include "printer_paths.h"
+#include "settings_lock.h"
+#include "unique_fd.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <pwd.h>
+#include <string_view>
+#include <unistd.h>
+
+namespace qz {
+namespace {
+
+bool IsDigits(std::string_view text)
+{
+	return !text.empty() &&
+	    text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The uid a name gives, in its one decimal spelling ("1000", never
+// "01000"), within uid_t and not (uid_t) -1; false for anything else.
+bool ReadUid(std::string_view text, uid_t *pnUid)
+{
+	if (!IsDigits(text) || text.size() > 10 || (text[0] == '0' &&
+	    text.size() > 1))
+		return false;
+	const unsigned long long nValue = std::strtoull(std::string(text).c_str(),
+	    nullptr, 10);
+	if (nValue >= static_cast<uid_t>(-1))
+		return false;
+	*pnUid = static_cast<uid_t>(nValue);
+	return true;
+}
+
+// "<uid>", "<uid>.qztmp.XXXXXX" (exactly as a rewrite names its
+// temporary) or "<uid>.qzlock": the entry's uid, and whether it is a
+// temporary or a lock.  False for anything else, which is no file of this
+// printer's users (a printer "Office.1000.qztmp.abcdef" keeps its own).
+bool ReadEntryName(std::string_view rest, DefaultsEntry *pEntry)
+{
+	const std::size_t nDot = rest.find('.');
+	const std::string_view uid = rest.substr(0, nDot);
+	if (!ReadUid(uid, &pEntry->nUid))
+		return false;
+	const std::string_view suffix = nDot == std::string_view::npos ? "" :
+	    rest.substr(nDot);
+	pEntry->bLock = suffix == kLockSuffix;
+	pEntry->bTemporary = !suffix.empty() && !pEntry->bLock;
+	return !pEntry->bTemporary || IsTemporaryOf(rest, uid);
+}
+
+// A rewrite takes a moment; an hour-old temporary was left by a kill.
+constexpr time_t kStaleSeconds = 3600;
+
+// Anyone can make a folder, full of files, under a user's name; taking it
+// away must neither follow a link nor leave part of it.  How deep one is
+// taken apart at most.
+constexpr int kRemoveDepth = 16;
+
+// Removes `name` in the open folder fdParent, a folder with all it holds,
+// each level opened from the one above without following a link, so
+// nothing swapped in meanwhile leads elsewhere.  0, or -1 with the
+// failure recorded.
+int RemoveAt(int fdParent, const char *pszName, int nDepth)
+{
+	if (::unlinkat(fdParent, pszName, 0) == 0 || errno == ENOENT)
+		return 0;
+	if (errno != EISDIR && errno != EPERM)
+		return Fail("unlink");
+	if (nDepth == 0)
+		return FailWith("unlinkat (folders nested too deep)", ELOOP);
+	const UniqueFd fd(::openat(fdParent, pszName, O_RDONLY | O_DIRECTORY |
+	    O_NOFOLLOW | O_CLOEXEC));
+	std::vector<std::string> entries;
+	if (!fd.IsOpen())
+		return Fail("openat");
+	if (ReadFolder(fd.Get(), &entries) != 0)
+		return -1;
+	for (const std::string &entry : entries) {
+		if (RemoveAt(fd.Get(), entry.c_str(), nDepth - 1) != 0)
+			return -1;
+	}
+	if (::unlinkat(fdParent, pszName, AT_REMOVEDIR) != 0 && errno != ENOENT)
+		return Fail("rmdir");
+	return 0;
+}
+
+int RemoveEntry(const DefaultsEntry &entry, SetupSteps *pSteps)
+{
+	if (RemoveAt(AT_FDCWD, entry.path.c_str(), kRemoveDepth) != 0)
+		return pSteps->Failed(StepAct::kRemove, entry.path);
+	pSteps->Add(StepKind::kRemoved, entry.path);
+	return 0;
+}
+
+// A failure of the folder itself: the call, and what was being done.
+bool FolderFailed(const char *pszCall, StepAct act, SetupSteps *pSteps)
+{
+	(void)Fail(pszCall);
+	(void)pSteps->Failed(act, DefaultsFolder());
+	return false;
+}
+
+// The folder made right; false with the failure among the steps.
+bool MakeFolder(SetupSteps *pSteps)
+{
+	const std::string folder = DefaultsFolder();
+	bool bChanged = false;
+	struct stat info;
+	if (::lstat(folder.c_str(), &info) != 0) {
+		if (errno != ENOENT)
+			return FolderFailed("lstat", StepAct::kLookFor, pSteps);
+		if (::mkdir(folder.c_str(), 0700) != 0)
+			return FolderFailed("mkdir", StepAct::kCreate, pSteps);
+		if (::lstat(folder.c_str(), &info) != 0)
+			return FolderFailed("lstat", StepAct::kLookFor, pSteps);
+		bChanged = true;
+	}
+	if (!S_ISDIR(info.st_mode)) {
+		errno = ENOTDIR;
+		return FolderFailed("lstat", StepAct::kUse, pSteps);
+	}
+	// The owner first, then the mode: never a moment where someone else's
+	// folder has the sticky, open mode.
+	if (info.st_uid != 0 || info.st_gid != 0) {
+		if (::lchown(folder.c_str(), 0, 0) != 0)
+			return FolderFailed("lchown", StepAct::kGiveRoot, pSteps);
+		bChanged = true;
+	}
+	if ((info.st_mode & 07777) != kDefaultsFolderMode) {
+		if (::chmod(folder.c_str(), kDefaultsFolderMode) != 0)
+			return FolderFailed("chmod", StepAct::kSetMode, pSteps);
+		bChanged = true;
+	}
+	if (bChanged) {
+		char szMode[16];
+		std::snprintf(szMode, sizeof szMode, "%04o",
+		    static_cast<unsigned>(kDefaultsFolderMode));
+		pSteps->SyncFolder(std::string(FolderOf(folder)));
+		pSteps->Add(StepKind::kAccess, folder, std::string("root, mode ") +
+		    szMode);
+	}
+	return true;
+}
+
+} // namespace
+
+EntryKind KindOf(const DefaultsEntry &entry, const struct stat &info)
+{
+	if (entry.bTemporary)
+		return EntryKind::kTemporary;
+	// A lock of anyone but the user and root holds the user up.
+	if (entry.bLock)
+		return S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+		    (info.st_uid == entry.nUid || info.st_uid == 0) ?
+		    EntryKind::kLock : EntryKind::kTakeover;
+	if (!S_ISREG(info.st_mode) || info.st_uid != entry.nUid ||
+	    info.st_nlink != 1)
+		return EntryKind::kTakeover;
+	return ::getpwuid(entry.nUid) == nullptr ? EntryKind::kGoneUser :
+	    EntryKind::kOwn;
+}
+
+int TidyDefaults(const PrinterPlace &place, bool bPrune, SetupSteps *pSteps)
+{
+	std::vector<DefaultsEntry> entries;
+	if (EnsureDefaultsFolder(pSteps) != 0 ||
+	    ListDefaults(place, &entries, pSteps) != 0)
+		return -1;
+	int nStatus = 0;
+	bool bRemoved = false;
+	for (const DefaultsEntry &entry : entries) {
+		struct stat info;
+		if (::lstat(entry.path.c_str(), &info) != 0)
+			continue;
+		const EntryKind kind = KindOf(entry, info);
+		const bool bStale = kind == EntryKind::kTemporary &&
+		    info.st_mtime + kStaleSeconds < std::time(nullptr);
+		if (kind == EntryKind::kGoneUser && !bPrune)
+			pSteps->Add(StepKind::kGoneUser, entry.path,
+			    std::to_string(entry.nUid));
+		const bool bRemove = kind == EntryKind::kTakeover || bStale ||
+		    (kind == EntryKind::kGoneUser && bPrune);
+		if (!bRemove)
+			continue;
+		if (RemoveEntry(entry, pSteps) != 0)
+			nStatus = -1;
+		else
+			bRemoved = true;
+	}
+	if (bRemoved)
+		pSteps->SyncFolder(DefaultsFolder());
+	return nStatus;
+}
+
+int PurgeDefaults(const PrinterPlace &place, SetupSteps *pSteps)
+{
+	std::vector<DefaultsEntry> entries;
+	int nStatus = ListDefaults(place, &entries, pSteps);
+	for (const DefaultsEntry &entry : entries) {
+		struct stat info;
+		if (::lstat(entry.path.c_str(), &info) == 0 &&
+		    RemoveEntry(entry, pSteps) != 0)
+			nStatus = -1;
+	}
+	if (!entries.empty())
+		pSteps->SyncFolder(DefaultsFolder());
+	return nStatus;
+}
+
+int ListDefaults(const PrinterPlace &place,
+    std::vector<DefaultsEntry> *pEntries, SetupSteps *pSteps)
+{
+	const std::string folder = DefaultsFolder();
+	std::vector<std::string> names;
+	if (ReadFolder(folder, &names) != 0)
+		return pSteps->Failed(StepAct::kRead, folder);
+	const std::string prefix = place.DefaultsPrefix();
+	for (const std::string &name : names) {
+		DefaultsEntry entry{name, folder + "/" + name, false, false, 0};
+		if (name.compare(0, prefix.size(), prefix) == 0 &&
+		    ReadEntryName(std::string_view(name).substr(prefix.size()),
+			&entry))
+			pEntries->push_back(entry);
+	}
+	return 0;
+}
+
+int EnsureDefaultsFolder(SetupSteps *pSteps)
+{
+	return MakeFolder(pSteps) ? 0 : -1;
+}
+
+} // namespace qz

@@ -1,0 +1,105 @@
+// Removing a printer's files.
+#include "printer_purge.h"
+
+#include "defaults_entries.h"
+#include "folder_entries.h"
+#include "printer_leftovers.h"
+
+#include "failure.h"
+#include "file_paths.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace qz {
+namespace {
+
+// Removes a file, or with bFolder an empty folder, as a step.  Returns 0
+// (also when it was not there), or -1 with the failure among the steps;
+// *pRemoved tells whether it was there.
+int Remove(const std::string &path, bool bFolder, SetupSteps *pSteps,
+    bool *pRemoved = nullptr)
+{
+	const bool bRemoved = (bFolder ? ::rmdir(path.c_str()) :
+	    ::unlink(path.c_str())) == 0;
+	if (pRemoved != nullptr)
+		*pRemoved = bRemoved;
+	if (bRemoved) {
+		pSteps->Add(StepKind::kRemoved, path);
+		return 0;
+	}
+	if (errno == ENOENT)
+		return 0;
+	(void)Fail(bFolder ? "rmdir" : "unlink");
+	return pSteps->Failed(StepAct::kRemove, path);
+}
+
+// The entries of the folder of the printer's files; the printer's own go
+// to *pOurs, the rest to *pForeign.  Returns 0 or -1.
+int SortEntries(const PrinterPlace &place, std::vector<std::string> *pOurs,
+    std::vector<std::string> *pForeign, SetupSteps *pSteps)
+{
+	const std::string inf = place.szInf, func = place.szFunc,
+	    rc = place.szRc;
+	const std::string rcName = rc.substr(inf.size() + 1);
+	const std::string funcName = func.substr(inf.size() + 1);
+	std::vector<std::string> entries;
+	if (ReadFolder(inf, &entries) != 0)
+		return pSteps->Failed(StepAct::kRead, inf);
+	for (const std::string &entry : entries) {
+		const std::string path = inf + "/" + entry;
+		const bool bOurs = path == func || path == rc ||
+		    IsPrinterLeftover(entry, rcName) || IsTemporaryOf(entry, funcName);
+		(bOurs ? pOurs : pForeign)->push_back(path);
+	}
+	return 0;
+}
+
+// The rcname file taken away.  Anyone can put something at its path: only
+// a file or a link there is the printer's to take; anything else stays.
+int RemoveRcname(const PrinterPlace &place, SetupSteps *pSteps)
+{
+	bool bRemoved = false;
+	struct stat info;
+	if (::lstat(place.szRcname, &info) == 0 && !S_ISREG(info.st_mode) &&
+	    !S_ISLNK(info.st_mode))
+		pSteps->Add(StepKind::kNotRcnameFile, place.szRcname);
+	else if (Remove(place.szRcname, false, pSteps, &bRemoved) != 0)
+		return -1;
+	else if (bRemoved)
+		pSteps->SyncFolder(std::string(FolderOf(place.szRcname)));
+	return 0;
+}
+
+} // namespace
+
+int PurgePrinter(const PrinterPlace &place, SetupSteps *pSteps)
+{
+	std::vector<std::string> ours, foreign;
+	if (SortEntries(place, &ours, &foreign, pSteps) != 0)
+		return -1;
+	int nStatus = 0;
+	for (const std::string &path : ours)
+		nStatus |= Remove(path, false, pSteps);
+	nStatus |= RemoveRcname(place, pSteps);
+	// Every user's own defaults for it go with the printer; what cannot go
+	// there fails, and keeps nothing of the printer's own.
+	const int nDefaults = PurgeDefaults(place, pSteps);
+	if (nStatus == 0 && foreign.empty()) {
+		nStatus = Remove(place.szInf, true, pSteps);
+		if (nStatus == 0)
+			nStatus = Remove(place.szFolder, true, pSteps);
+		if (nStatus == 0)
+			pSteps->SyncFolder(std::string(FolderOf(place.szFolder)));
+	} else if (!ours.empty()) {
+		pSteps->SyncFolder(place.szInf);
+	}
+	for (const std::string &path : foreign)
+		pSteps->Add(StepKind::kNotMadeHere, path);
+	return nStatus != 0 || nDefaults != 0 || !foreign.empty() ? -1 : 0;
+}
+
+} // namespace qz
