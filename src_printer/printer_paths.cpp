@@ -5,7 +5,6 @@
 // /etc/lprng/lpd.conf) and QZ_PRINTCAP (shipped: /etc/printcap); test builds point them into the build tree.
 #include "printer_paths.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace qz {
@@ -16,11 +15,6 @@ constexpr const char *kRcnameDir = QZ_RCNAME_DIR;
 constexpr const char *kDefaultsDir = QZ_DEFAULTS_DIR;
 constexpr const char *kLpdConf = QZ_LPD_CONF;
 constexpr const char *kPrintcap = QZ_PRINTCAP;
-
-bool Fits(int nLength)
-{
-	return nLength >= 0 && nLength < kPathSize;
-}
 
 } // namespace
 
@@ -34,34 +28,9 @@ const char *RcnameFolder()
 	return kRcnameDir;
 }
 
-bool BuildFuncPath(const char *pszName, char (&szPath)[kPathSize])
-{
-	return Fits(std::snprintf(szPath, sizeof szPath, "%s/%s/inf/qz%sfunc",
-	    kPrintersRoot, pszName, pszName));
-}
-
-bool BuildRcPath(const char *pszName, char (&szPath)[kPathSize])
-{
-	return Fits(std::snprintf(szPath, sizeof szPath, "%s/%s/inf/qz%src",
-	    kPrintersRoot, pszName, pszName));
-}
-
-bool BuildRcnamePath(const char *pszPrinter, char (&szPath)[kPathSize])
-{
-	return Fits(std::snprintf(szPath, sizeof szPath, "%s/lprng_%s_rcname",
-	    kRcnameDir, pszPrinter));
-}
-
 const char *DefaultsFolder()
 {
 	return kDefaultsDir;
-}
-
-bool BuildDefaultsPath(const char *pszPrinter, uid_t nUid,
-    char (&szPath)[kPathSize])
-{
-	return Fits(std::snprintf(szPath, sizeof szPath, "%s/%s.%lu",
-	    kDefaultsDir, pszPrinter, static_cast<unsigned long>(nUid)));
 }
 
 const char *LpdConfPath()

@@ -24,12 +24,6 @@ namespace {
 constexpr char kAssemblyPrefix[] = ".qzadd.";
 constexpr std::size_t kRandomLength = 6;
 
-// The printers root, where assemblies are made.
-std::string RootOf(const PrinterPlace &place)
-{
-	return std::string(FolderOf(place.szFolder));
-}
-
 // Removes everything in the folder fdDir holds, nDepth folders deep, never
 // following a link.  What cannot go stays: the caller's rmdir then fails.
 void EmptyFolder(int fdDir, int nDepth)
@@ -67,13 +61,13 @@ std::string AssemblyPrefix(const PrinterPlace &place)
 // A name for a new assembly folder, for mkdtemp().
 std::string AssemblyTemplate(const PrinterPlace &place)
 {
-	return RootOf(place) + "/" + AssemblyPrefix(place) + "XXXXXX";
+	return std::string(PrintersRoot()) + "/" + AssemblyPrefix(place) + "XXXXXX";
 }
 
 // What an earlier "add" of this printer left when it was killed.
 void RemoveStaleAssemblies(const PrinterPlace &place)
 {
-	const std::string prefix = AssemblyPrefix(place), root = RootOf(place);
+	const std::string prefix = AssemblyPrefix(place), root = std::string(PrintersRoot());
 	std::vector<std::string> entries;
 	(void)ReadFolder(root, &entries);
 	for (const std::string &entry : entries) {
@@ -90,7 +84,7 @@ int NewAssembly(const PrinterPlace &place, std::string *pPath,
 	std::string path = AssemblyTemplate(place);
 	if (::mkdtemp(&path[0]) == nullptr) {
 		(void)Fail("mkdtemp");
-		return pSteps->Failed(StepAct::kCreateIn, RootOf(place));
+		return pSteps->Failed(StepAct::kCreateIn, std::string(PrintersRoot()));
 	}
 	*pPath = path;
 	return 0;
@@ -198,7 +192,7 @@ int InstallPrinter(const PrinterPlace &place, const std::string &func,
 	default:
 		return pSteps->Failed(StepAct::kLookFor, place.szFolder);
 	}
-	const std::string root = RootOf(place);
+	const std::string root = std::string(PrintersRoot());
 	if (MakeRoot(root, pSteps) != 0)
 		return -1;
 	RemoveStaleAssemblies(place);
@@ -233,7 +227,7 @@ int WithdrawPrinter(const PrinterPlace &place, SetupSteps *pSteps)
 		return -1;
 	}
 	RemoveAssembly(assembly);
-	pSteps->SyncFolder(RootOf(place));
+	pSteps->SyncFolder(std::string(PrintersRoot()));
 	return 0;
 }
 

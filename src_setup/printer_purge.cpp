@@ -70,7 +70,7 @@ int RemoveRcname(const PrinterPlace &place, SetupSteps *pSteps)
 	else if (Remove(place.szRcname, false, pSteps, &bRemoved) != 0)
 		return -1;
 	else if (bRemoved)
-		pSteps->SyncFolder(std::string(FolderOf(place.szRcname)));
+		pSteps->SyncFolder(RcnameFolder());
 	return 0;
 }
 
@@ -93,7 +93,7 @@ int PurgePrinter(const PrinterPlace &place, SetupSteps *pSteps)
 		if (nStatus == 0)
 			nStatus = Remove(place.szFolder, true, pSteps);
 		if (nStatus == 0)
-			pSteps->SyncFolder(std::string(FolderOf(place.szFolder)));
+			pSteps->SyncFolder(PrintersRoot());
 	} else if (!ours.empty()) {
 		pSteps->SyncFolder(place.szInf);
 	}

@@ -1,4 +1,5 @@
-// The files of a printer, under the roots fixed when a program is built.
+// The roots fixed when a program is built, under which every printer's
+// files lie: printer_place.h joins a printer's paths from them.
 //
 // printer_paths.cpp is compiled once per executable, with that build's
 // roots (QZ_PRINTERS_ROOT, QZ_RCNAME_DIR, QZ_DEFAULTS_DIR, QZ_LPD_CONF,
@@ -23,16 +24,9 @@ const char *PrintersRoot();
 // The folder of the printers' rcname files.
 const char *RcnameFolder();
 
-// Each returns false when the path does not fit in kPathSize.
-bool BuildFuncPath(const char *pszName, char (&szPath)[kPathSize]);
-bool BuildRcPath(const char *pszName, char (&szPath)[kPathSize]);
-bool BuildRcnamePath(const char *pszPrinter, char (&szPath)[kPathSize]);
-
 // Every user's own defaults live in one folder, a file per printer and
 // user: "<folder>/<printer>.<uid>" (own_defaults.h).
 const char *DefaultsFolder();
-bool BuildDefaultsPath(const char *pszPrinter, uid_t nUid,
-    char (&szPath)[kPathSize]);
 
 // LPRng's lpd configuration, which may name the user filters run as.
 const char *LpdConfPath();
