@@ -116,12 +116,12 @@ constexpr Subcommand kSubcommands[] = {
 	{"show", "PRINTER [--json] [--filter-user NAME]", 1, 1,
 	    kFlagJson | kFlagFilterUser, true,
 	    [](const Invocation &in) {
-		return ShowPrinter(in.args[0], {(in.nFlags & kFlagJson) != 0,
+		return ShowPrinter(in.place, {(in.nFlags & kFlagJson) != 0,
 		    in.filterUser});
 	    }},
 	{"get", "PRINTER KEY...", 2, kAny, 0, true,
 	    [](const Invocation &in) {
-		return GetValues(in.args[0], {in.args.begin() + 1, in.args.end()});
+		return GetValues(in.place, {in.args.begin() + 1, in.args.end()});
 	    }},
 	{"set", "PRINTER [--check] [--json] [--no-repair] KEY=VALUE...", 1, kAny,
 	    kFlagCheck | kFlagJson | kFlagNoRepair, true,
@@ -142,10 +142,10 @@ constexpr Subcommand kSubcommands[] = {
 		    (in.nFlags & kFlagNoRepair) != 0});
 	    }},
 	{"keys", "PRINTER", 1, 1, 0, true,
-	    [](const Invocation &in) { return ListKeys(in.args[0]); }},
+	    [](const Invocation &in) { return ListKeys(in.place); }},
 	{"values", "PRINTER KEY", 2, 2, 0, true,
 	    [](const Invocation &in) {
-		return ListValues(in.args[0], in.args[1]);
+		return ListValues(in.place, in.args[1]);
 	    }},
 	{"add", "PRINTER [--group GROUP] [--force] [CAPABILITY-FILE SETTINGS-FILE]",
 	    1, 3, kFlagGroup | kFlagForce, false,
@@ -200,7 +200,7 @@ constexpr Subcommand kSubcommands[] = {
 	    "[--filter-user NAME]", 1, 1,
 	    kFlagUser | kFlagOptions | kFlagJson | kFlagFilterUser, true,
 	    [](const Invocation &in) {
-		return PrintJob(in.args[0], {in.user, in.options,
+		return PrintJob(in.place, {in.user, in.options,
 		    (in.nFlags & kFlagJson) != 0, in.filterUser});
 	    }},
 	{"remove", "PRINTER [--purge] [--printcap FILE]", 1, 1,
