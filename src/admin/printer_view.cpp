@@ -94,8 +94,9 @@ std::string DefaultsLine(const Loaded &loaded)
 {
 	const qz::OwnDefaults &defaults = loaded.yours.defaults;
 	std::string line = "Your defaults: " + (defaults.IsRead() ?
-	    DefaultsKeysText(g_RcInfo, defaults) : defaults.state == qz::DefaultsState::kNone ?
-	    std::string("none") : "not read: " + DefaultsText(loaded.yours)) + "\n";
+	    DefaultsKeysText(g_RcInfo, defaults) :
+	    defaults.state == qz::DefaultsState::kNone ? std::string("none") :
+	    "not read: " + DefaultsText(loaded.yours)) + "\n";
 	if (!loaded.bRoot)
 		return line;
 	std::string users;
