@@ -31,28 +31,30 @@ bool RecordValue(int nRow, const RcInfo &record, std::string *pValue)
 // Why a value cannot be printed, checked as the tool checks a pair; empty
 // when it can.  A row the command line cannot set (Language) only needs a
 // permitted word.
-std::string Problem(int nRow, const std::string &value)
+std::string Problem(const RcInfo &printer, int nRow, const std::string &value)
 {
-	if (IsSettableRow(nRow, &g_RcInfo))
+	if (IsSettableRow(nRow, &printer))
 		return CheckValue(nRow, value).message;
-	const int nChoice = FindParamItem(nRow, value.c_str(), &g_RcInfo);
-	if (nChoice >= 0 && g_RcInfo.pParams[nRow].nEnable[nChoice] == 1)
+	const int nChoice = FindParamItem(nRow, value.c_str(), &printer);
+	if (nChoice >= 0 && printer.pParams[nRow].nEnable[nChoice] == 1)
 		return "";
-	return std::string(g_RcInfo.pParams[nRow].pszKey) + ": " + Quoted(value) +
+	return std::string(printer.pParams[nRow].pszKey) + ": " + Quoted(value) +
 	    " is not permitted";
 }
 
-// Takes a row's value from a record, or says why not; true when taken.
-bool TakeValue(int nRow, const RcInfo &record, From from, Job *pJob)
+// Takes a row's value from a record, or says why not, checked against
+// the printer's; true when taken.
+bool TakeValue(const RcInfo &printer, int nRow, const RcInfo &record,
+    From from, Job *pJob)
 {
 	std::string value;
 	if (!RecordValue(nRow, record, &value)) {
 		pJob->leftOut.push_back({from, nRow, "", false,
-		    std::string(g_RcInfo.pParams[nRow].pszKey) +
+		    std::string(printer.pParams[nRow].pszKey) +
 		    ": missing, or not one of its value words"});
 		return false;
 	}
-	std::string why = Problem(nRow, value);
+	std::string why = Problem(printer, nRow, value);
 	if (!why.empty()) {
 		pJob->leftOut.push_back({from, nRow, value, true, std::move(why)});
 		return false;
@@ -62,26 +64,27 @@ bool TakeValue(int nRow, const RcInfo &record, From from, Job *pJob)
 }
 
 // Each row from the highest file layer that gives it a value that passes.
-void TakeFiles(Job *pJob)
+void TakeFiles(const RcInfo &printer, Job *pJob)
 {
 	const JobSource &source = pJob->source;
 	const OwnDefaults &defaults = source.defaults;
 	const bool bNamed = source.choice.UsesNamedFile();
 	for (int nRow = 0; nRow < QZ_PARAM_COUNT; ++nRow) {
 		if (defaults.IsRead() && defaults.abSet[nRow] &&
-		    TakeValue(nRow, defaults.record, From::kDefaults, pJob))
+		    TakeValue(printer, nRow, defaults.record, From::kDefaults, pJob))
 			continue;
-		if (bNamed && TakeValue(nRow, source.choice.record, From::kRcname,
-		    pJob))
+		if (bNamed && TakeValue(printer, nRow, source.choice.record,
+		    From::kRcname, pJob))
 			continue;
-		(void)TakeValue(nRow, g_RcInfo, From::kPrinter, pJob);
+		(void)TakeValue(printer, nRow, printer, From::kPrinter, pJob);
 	}
 }
 
 // The job's own options over the files; a refused one is left out.
-void TakeJobOptions(const std::string &list, Job *pJob)
+void TakeJobOptions(const RcInfo &printer, const std::string &list,
+    Job *pJob)
 {
-	for (JobItem &item : ReadJobOptions(list)) {
+	for (JobItem &item : ReadJobOptions(printer, list)) {
 		if (item.why.empty())
 			pJob->aPrinted[item.nRow] = {true, std::move(item.value),
 			    From::kJob};
@@ -108,12 +111,13 @@ const char *FromName(From from)
 	return "";
 }
 
-void ResolveJob(const PrinterPlace &place, const std::string &user,
-    const std::string &options, FilterUser *pReader, Job *pJob)
+void ResolveJob(const PrinterPlace &place, const RcInfo &printer,
+    const std::string &user, const std::string &options, FilterUser *pReader,
+    Job *pJob)
 {
-	ChooseJobSource(place, g_RcInfo, user, pReader, &pJob->source);
-	TakeFiles(pJob);
-	TakeJobOptions(options, pJob);
+	ChooseJobSource(place, printer, user, pReader, &pJob->source);
+	TakeFiles(printer, pJob);
+	TakeJobOptions(printer, options, pJob);
 }
 
 std::string LayerFile(const Job &job, From from)

@@ -21,7 +21,7 @@ std::string_view Trimmed(std::string_view text)
 	return text.substr(nStart, text.find_last_not_of(" \t") - nStart + 1);
 }
 
-JobItem ReadItem(std::string_view text)
+JobItem ReadItem(const RcInfo &printer, std::string_view text)
 {
 	JobItem item;
 	item.text = std::string(text);
@@ -46,14 +46,15 @@ JobItem ReadItem(std::string_view text)
 	item.nRow = nRow;
 	// "+5" and "005" pass the check as the tool reads them; a filter gets
 	// plain decimal.
-	item.value = IsNumberRow(nRow, &g_RcInfo) ?
+	item.value = IsNumberRow(nRow, &printer) ?
 	    std::to_string(std::strtol(value.c_str(), nullptr, 10)) : value;
 	return item;
 }
 
 } // namespace
 
-std::vector<JobItem> ReadJobOptions(const std::string &list)
+std::vector<JobItem> ReadJobOptions(const RcInfo &printer,
+    const std::string &list)
 {
 	std::vector<JobItem> items;
 	std::string_view rest = list;
@@ -61,7 +62,7 @@ std::vector<JobItem> ReadJobOptions(const std::string &list)
 		const std::size_t nComma = rest.find(',');
 		const std::string_view text = Trimmed(rest.substr(0, nComma));
 		if (!text.empty())
-			items.push_back(ReadItem(text));
+			items.push_back(ReadItem(printer, text));
 		if (nComma == std::string_view::npos)
 			break;
 		rest.remove_prefix(nComma + 1);

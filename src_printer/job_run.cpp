@@ -49,24 +49,24 @@ int FindPrinterFolder(const PrinterPlace &place)
 	return nErrno;
 }
 
-int LoadJob(std::string_view name, const std::string &user,
-    const std::string &options, FilterUser *pReader, Job *pJob)
+int LoadJob(const PrinterPlace &place, const std::string &user,
+    const std::string &options, FilterUser *pReader, RcInfo *pPrinter,
+    Job *pJob)
 {
-	PrinterPlace place;
-	const int nStatus = LoadPrinter(name, &g_RcInfo, &place);
+	const int nStatus = LoadPlacedPrinter(place, pPrinter);
 	if (nStatus != 0)
 		return nStatus;
 	pJob->ownSettings = place.szRc;
-	ResolveJob(place, user, options, pReader, pJob);
+	ResolveJob(place, *pPrinter, user, options, pReader, pJob);
 	return 0;
 }
 
-std::string JobLines(const Job &job)
+std::string JobLines(const RcInfo &printer, const Job &job)
 {
 	std::string lines;
 	for (int nRow = 0; nRow < QZ_PARAM_COUNT; ++nRow) {
 		if (job.aPrinted[nRow].bSet)
-			lines += std::string(g_RcInfo.pParams[nRow].pszKey) + "=" +
+			lines += std::string(printer.pParams[nRow].pszKey) + "=" +
 			    job.aPrinted[nRow].value + "\n";
 	}
 	return lines;

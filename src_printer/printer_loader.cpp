@@ -28,6 +28,13 @@ int LoadPrinterFiles(const PrinterPlace &place, const char *pszSettings,
 	    pszSettings : place.szRc, pRcInfo);
 }
 
+int LoadPlacedPrinter(const PrinterPlace &place, RcInfo *pRcInfo)
+{
+	const int nStatus = TakePrinterName(place.szName, pRcInfo);
+	return nStatus != 0 ? nStatus : LoadPrinterFiles(place, nullptr,
+	    pRcInfo);
+}
+
 int LoadPrinter(std::string_view name, RcInfo *pRcInfo, PrinterPlace *pPlace)
 {
 	const int nStatus = TakePrinter(name, pRcInfo, pPlace);

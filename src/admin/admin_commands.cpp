@@ -62,12 +62,12 @@ int CmdList(const Invocation &)
 
 int CmdShow(const Invocation &in)
 {
-	return ShowPrinter(in.args[0], {in.Has(kFlagJson), in.filterUser});
+	return ShowPrinter(in.place, {in.Has(kFlagJson), in.filterUser});
 }
 
 int CmdGet(const Invocation &in)
 {
-	return GetValues(in.args[0], Pairs(in));
+	return GetValues(in.place, Pairs(in));
 }
 
 int CmdSet(const Invocation &in)
@@ -85,12 +85,12 @@ int CmdDefaults(const Invocation &in)
 
 int CmdKeys(const Invocation &in)
 {
-	return ListKeys(in.args[0]);
+	return ListKeys(in.place);
 }
 
 int CmdValues(const Invocation &in)
 {
-	return ListValues(in.args[0], in.args[1]);
+	return ListValues(in.place, in.args[1]);
 }
 
 int CmdAdd(const Invocation &in)
@@ -146,7 +146,7 @@ int CmdAccess(const Invocation &in)
 
 int CmdJob(const Invocation &in)
 {
-	return PrintJob(in.args[0], {in.user, in.options, in.Has(kFlagJson),
+	return PrintJob(in.place, {in.user, in.options, in.Has(kFlagJson),
 	    in.filterUser});
 }
 

@@ -7,7 +7,6 @@
 #include "admin_report.h"
 #include "job_json.h"
 #include "job_run.h"
-#include "quoting.h"
 
 #include <cstdio>
 #include <string>
@@ -16,7 +15,6 @@ namespace qzadmin {
 
 using qz::Job;
 using qz::JobSource;
-using qz::JsonString;
 using qz::ReasonCode;
 using qz::ReasonText;
 namespace {
@@ -27,36 +25,45 @@ std::string SettingsFile(const Job &job)
 	    job.ownSettings;
 }
 
-void PrintJson(const std::string &name, const Job &job)
+void PrintJson(const std::string &name, const RcInfo &printer,
+    const Job &job)
 {
 	const JobSource &source = job.source;
-	std::string json = "{\"printer\": " + JsonString(name) + ", \"user\": " +
-	    (source.user.empty() ? "null" : JsonString(source.user)) +
-	    ", \"settings_file\": " + JsonString(SettingsFile(job)) +
-	    ", \"source\": " + (source.choice.UsesNamedFile() ? "\"user\"" :
-		"\"own\"") + ", \"reason\": \"" + ReasonCode(source.choice.reason) +
-	    "\", \"why\": " + JsonString(ReasonText(source)) + ", \"defaults\": " +
-	    JsonDefaults(source) + ", \"options\": " + JsonPrinted(job) +
-	    ", \"dropped\": " + JsonDropped(job);
-	std::printf("%s}\n", json.c_str());
+	// A filter may ask for this on every job: built in one buffer.
+	JsonWriter json;
+	json.Reserve(128 * QZ_PARAM_COUNT);
+	json.Object().Key("printer").String(name)
+	    .Key("user").StringOrNull(source.user)
+	    .Key("settings_file").String(SettingsFile(job))
+	    .Key("source").String(source.choice.UsesNamedFile() ? "user" : "own")
+	    .Key("reason").String(ReasonCode(source.choice.reason))
+	    .Key("why").String(ReasonText(source))
+	    .Key("defaults");
+	WriteDefaults(json, source);
+	json.Key("options");
+	WritePrinted(json, printer, job);
+	json.Key("dropped");
+	WriteDropped(json, printer, job);
+	json.End();
+	std::printf("%s\n", json.Text().c_str());
 }
 
 } // namespace
 
-int PrintJob(const std::string &name, const JobFlags &flags)
+int PrintJob(const qz::PrinterPlace &place, const JobFlags &flags)
 {
 	Job job;
 	qz::FilterUser reader(flags.filterUser.c_str());
-	const int nStatus = qz::LoadJob(name, flags.user, flags.options, &reader,
-	    &job);
+	const int nStatus = qz::LoadJob(place, flags.user, flags.options, &reader,
+	    &g_RcInfo, &job);
 	if (nStatus != 0)
 		return nStatus;
 	for (const std::string &note : qz::JobNotes(job, reader))
 		std::fputs(note.c_str(), stderr);
 	if (flags.bJson)
-		PrintJson(name, job);
+		PrintJson(place.szName, g_RcInfo, job);
 	else
-		std::fputs(qz::JobLines(job).c_str(), stdout);
+		std::fputs(qz::JobLines(g_RcInfo, job).c_str(), stdout);
 	if (std::fflush(stdout) != 0)
 		return Fail(1, "job: cannot write the options");
 	return 0;

@@ -2,6 +2,8 @@
 #ifndef QZADMIN_JOB_H
 #define QZADMIN_JOB_H
 
+#include "printer_place.h"
+
 #include <string>
 
 namespace qzadmin {
@@ -11,7 +13,6 @@ struct JobFlags {
 	std::string options;  // the job's options (LPRng's -Z); "" for none
 	bool bJson = false;
 	std::string filterUser;  // whom to judge files as; "": lpd's user
-
 };
 
 // Prints one KEY=VALUE line per option, in table order, as the job's
@@ -19,7 +20,7 @@ struct JobFlags {
 // is said on standard error; with bJson, one JSON object says it all.
 // Returns 0 whenever the job can print; a status when the printer's own
 // files cannot be read.
-int PrintJob(const std::string &name, const JobFlags &flags);
+int PrintJob(const qz::PrinterPlace &place, const JobFlags &flags);
 
 } // namespace qzadmin
 

@@ -12,79 +12,97 @@ using qz::From;
 using qz::FromName;
 using qz::Job;
 using qz::JobSource;
-using qz::JsonString;
 using qz::LayerFile;
 using qz::LeftOut;
 using qz::Printable;
 using qz::Printed;
 namespace {
 
-std::string JsonValue(int nRow, const std::string &value)
+// A number row's value is a number already in plain decimal.
+void WriteValue(JsonWriter &json, const RcInfo &printer, int nRow,
+    const std::string &value)
 {
-	return qz::IsNumberRow(nRow, &g_RcInfo) ? value : JsonString(value);
+	if (qz::IsNumberRow(nRow, &printer))
+		json.Raw(value);
+	else
+		json.String(value);
 }
 
-std::string JsonLeftOut(const Job &job, const LeftOut &out)
+void WriteLeftOut(JsonWriter &json, const RcInfo &printer, const Job &job,
+    const LeftOut &out)
 {
-	std::string json = std::string("{\"from\": \"") + FromName(out.from) +
-	    "\", ";
+	json.Object().Key("from").String(FromName(out.from));
 	if (out.from == From::kJob) {
-		json += "\"item\": " + JsonString(out.value);
+		json.Key("item").String(out.value);
 	} else {
-		json += "\"file\": " + JsonString(LayerFile(job, out.from)) +
-		    ", \"key\": " +
-		    JsonString(g_RcInfo.pParams[out.nRow].pszKey) + ", \"value\": " +
-		    (out.bValue ? JsonValue(out.nRow, out.value) : "null");
+		json.Key("file").String(LayerFile(job, out.from))
+		    .Key("key").String(printer.pParams[out.nRow].pszKey)
+		    .Key("value");
+		if (out.bValue)
+			WriteValue(json, printer, out.nRow, out.value);
+		else
+			json.Null();
 	}
-	return json + ", \"why\": " + JsonString(out.why) + "}";
+	json.Key("why").String(out.why).End();
+}
+
+// One part written alone, as text.
+template <typename Part>
+std::string Written(const Part &part)
+{
+	JsonWriter json;
+	part(json);
+	return json.Text();
 }
 
 } // namespace
 
-std::string JsonDefaults(const JobSource &source)
+void WriteDefaults(JsonWriter &json, const JobSource &source)
 {
-	if (!source.bUser)
-		return "null";
+	if (!source.bUser) {
+		json.Null();
+		return;
+	}
 	const qz::OwnDefaults &defaults = source.defaults;
-	return "{\"file\": " + JsonString(defaults.szPath) + ", \"state\": \"" +
-	    DefaultsCode(defaults.state) + "\", \"why\": " +
-	    JsonString(DefaultsText(source)) + "}";
+	json.Object().Key("file").String(defaults.szPath)
+	    .Key("state").String(DefaultsCode(defaults.state))
+	    .Key("why").String(DefaultsText(source)).End();
 }
 
-std::string JsonPrinted(const Job &job)
+void WritePrinted(JsonWriter &json, const RcInfo &printer, const Job &job)
 {
-	// A filter may ask for this on every job: built in place, in one
-	// buffer.
-	std::string json;
-	json.reserve(64 * QZ_PARAM_COUNT);
-	json += '[';
+	json.Array();
 	for (int nRow = 0; nRow < QZ_PARAM_COUNT; ++nRow) {
 		const Printed &printed = job.aPrinted[nRow];
 		if (!printed.bSet)
 			continue;
-		if (json.size() > 1)
-			json += ", ";
-		json += "{\"key\": ";
-		json += JsonString(g_RcInfo.pParams[nRow].pszKey);
-		json += ", \"value\": ";
-		json += JsonValue(nRow, printed.value);
-		json += ", \"from\": \"";
-		json += FromName(printed.from);
-		json += "\"}";
+		json.Object().Key("key").String(printer.pParams[nRow].pszKey)
+		    .Key("value");
+		WriteValue(json, printer, nRow, printed.value);
+		json.Key("from").String(FromName(printed.from)).End();
 	}
-	json += ']';
-	return json;
+	json.End();
 }
 
-std::string JsonDropped(const Job &job)
+void WriteDropped(JsonWriter &json, const RcInfo &printer, const Job &job)
 {
-	std::string json = "[";
-	const char *pszSeparator = "";
-	for (const LeftOut &out : job.leftOut) {
-		json += pszSeparator + JsonLeftOut(job, out);
-		pszSeparator = ", ";
+	json.Array();
+	for (const LeftOut &out : job.leftOut)
+		WriteLeftOut(json, printer, job, out);
+	json.End();
+}
+
+void WriteDefaultsKeys(JsonWriter &json, const RcInfo &printer,
+    const qz::OwnDefaults &defaults)
+{
+	json.Object();
+	for (int nRow = 0; nRow < QZ_PARAM_COUNT; ++nRow) {
+		if (!defaults.abSet[nRow])
+			continue;
+		json.Key(printer.pParams[nRow].pszKey);
+		WriteValue(json, printer, nRow, DefaultsValue(defaults, nRow));
 	}
-	return json + "]";
+	json.End();
 }
 
 std::string DefaultsValue(const qz::OwnDefaults &defaults, int nRow)
@@ -98,30 +116,43 @@ std::string DefaultsValue(const qz::OwnDefaults &defaults, int nRow)
 	return pszWord != nullptr ? pszWord : "";
 }
 
-std::string DefaultsKeysText(const qz::OwnDefaults &defaults)
+std::string DefaultsKeysText(const RcInfo &printer,
+    const qz::OwnDefaults &defaults)
 {
 	std::string list;
 	for (int nRow = 0; nRow < QZ_PARAM_COUNT; ++nRow) {
 		if (defaults.abSet[nRow])
 			list += (list.empty() ? "" : " ") +
-			    std::string(g_RcInfo.pParams[nRow].pszKey) + "=" +
+			    std::string(printer.pParams[nRow].pszKey) + "=" +
 			    Printable(DefaultsValue(defaults, nRow));
 	}
 	return list.empty() ? "none" : list;
 }
 
+std::string JsonPrinted(const Job &job)
+{
+	return Written([&](JsonWriter &json) {
+		WritePrinted(json, g_RcInfo, job);
+	});
+}
+
+std::string JsonDropped(const Job &job)
+{
+	return Written([&](JsonWriter &json) {
+		WriteDropped(json, g_RcInfo, job);
+	});
+}
+
 std::string JsonDefaultsKeys(const qz::OwnDefaults &defaults)
 {
-	std::string json = "{";
-	for (int nRow = 0; nRow < QZ_PARAM_COUNT; ++nRow) {
-		if (!defaults.abSet[nRow])
-			continue;
-		const std::string value = DefaultsValue(defaults, nRow);
-		json += (json.size() > 1 ? ", " : "") +
-		    JsonString(g_RcInfo.pParams[nRow].pszKey) + ": " +
-		    (qz::IsNumberRow(nRow, &g_RcInfo) ? value : JsonString(value));
-	}
-	return json + "}";
+	return Written([&](JsonWriter &json) {
+		WriteDefaultsKeys(json, g_RcInfo, defaults);
+	});
+}
+
+std::string DefaultsKeysText(const qz::OwnDefaults &defaults)
+{
+	return DefaultsKeysText(g_RcInfo, defaults);
 }
 
 } // namespace qzadmin

@@ -1,9 +1,12 @@
-// A job's layers as programs and people read them: the JSON that "job"
-// and "defaults" print, and the line that says why a value is left out.
+// A job's layers as programs and people read them: the JSON parts that
+// "job" and "defaults" write into their reports, and the line that says
+// why a value is left out.  Each part reads the printer's record it is
+// given, for its keys and which rows are numbers.
 #ifndef QZADMIN_JOB_JSON_H
 #define QZADMIN_JOB_JSON_H
 
 #include "job_layers.h"
+#include "json_writer.h"
 
 #include <string>
 
@@ -14,23 +17,32 @@ using qz::JobSource;
 
 // {"file", "state", "why"} of the user's own defaults; null for a job
 // without a known user.
-std::string JsonDefaults(const JobSource &source);
+void WriteDefaults(JsonWriter &json, const JobSource &source);
 
 // [{"key", "value", "from"}...]: what the job prints, in table order.
-std::string JsonPrinted(const Job &job);
+void WritePrinted(JsonWriter &json, const RcInfo &printer, const Job &job);
 
 // [{"from", "file", "key", "value", "why"} or {"from", "item", "why"}...]:
 // what was left out, in order.
-std::string JsonDropped(const Job &job);
+void WriteDropped(JsonWriter &json, const RcInfo &printer, const Job &job);
+
+// {"MediaType": "Thick", "Copies": 2}.
+void WriteDefaultsKeys(JsonWriter &json, const RcInfo &printer,
+    const qz::OwnDefaults &defaults);
 
 // A row's value in a user's own defaults, as text ("" when not set).
 std::string DefaultsValue(const qz::OwnDefaults &defaults, int nRow);
 
 // "MediaType=Thick Copies=2", or "none".
-std::string DefaultsKeysText(const qz::OwnDefaults &defaults);
+std::string DefaultsKeysText(const RcInfo &printer,
+    const qz::OwnDefaults &defaults);
 
-// {"MediaType": "Thick", "Copies": 2}.
+// The parts above as texts of their own, for the printer loaded in
+// g_RcInfo: for the reports that are joined from texts.
+std::string JsonPrinted(const Job &job);
+std::string JsonDropped(const Job &job);
 std::string JsonDefaultsKeys(const qz::OwnDefaults &defaults);
+std::string DefaultsKeysText(const qz::OwnDefaults &defaults);
 
 } // namespace qzadmin
 

@@ -18,6 +18,22 @@ void JsonWriter::BeforeValue()
 	}
 }
 
+// Keys and words are plain ASCII nearly always: those go in as they are,
+// and anything else through JsonString(), the one escaping.
+void JsonWriter::Append(std::string_view value)
+{
+	for (const char ch : value) {
+		const auto c = static_cast<unsigned char>(ch);
+		if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') {
+			text_ += qz::JsonString(std::string(value));
+			return;
+		}
+	}
+	text_ += '"';
+	text_ += value;
+	text_ += '"';
+}
+
 JsonWriter &JsonWriter::Object()
 {
 	BeforeValue();
@@ -47,22 +63,27 @@ JsonWriter &JsonWriter::End()
 JsonWriter &JsonWriter::Key(std::string_view key)
 {
 	BeforeValue();
-	text_ += qz::JsonString(std::string(key));
+	Append(key);
 	text_ += ": ";
 	bAfterKey_ = true;
 	return *this;
 }
 
-JsonWriter &JsonWriter::String(const std::string &value)
+JsonWriter &JsonWriter::String(std::string_view value)
 {
 	BeforeValue();
-	text_ += qz::JsonString(value);
+	Append(value);
 	return *this;
 }
 
-JsonWriter &JsonWriter::StringOrNull(const std::string &value)
+JsonWriter &JsonWriter::StringOrNull(std::string_view value)
 {
-	return value.empty() ? Null() : String(value);
+	return StringIf(!value.empty(), value);
+}
+
+JsonWriter &JsonWriter::StringIf(bool bKnown, std::string_view value)
+{
+	return bKnown ? String(value) : Null();
 }
 
 JsonWriter &JsonWriter::Bool(bool bValue)

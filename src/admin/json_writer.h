@@ -15,6 +15,7 @@
 #ifndef QZADMIN_JSON_WRITER_H
 #define QZADMIN_JSON_WRITER_H
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,9 +30,11 @@ public:
 
 	JsonWriter &Key(std::string_view key);
 
-	JsonWriter &String(const std::string &value);
+	JsonWriter &String(std::string_view value);
 	// A string, or null when the value is empty.
-	JsonWriter &StringOrNull(const std::string &value);
+	JsonWriter &StringOrNull(std::string_view value);
+	// A string when it is known, else null.
+	JsonWriter &StringIf(bool bKnown, std::string_view value);
 	JsonWriter &Bool(bool bValue);
 	JsonWriter &Null();
 	JsonWriter &Number(long long nValue);
@@ -39,10 +42,14 @@ public:
 	// number already in decimal: written as it is.
 	JsonWriter &Raw(std::string_view json);
 
+	// Room for a report of about nBytes, built without growing.
+	void Reserve(std::size_t nBytes) { text_.reserve(nBytes); }
+
 	const std::string &Text() const { return text_; }
 
 private:
 	void BeforeValue();
+	void Append(std::string_view value);
 
 	std::string text_;
 	std::string closers_;      // per open level: its closing bracket

@@ -27,7 +27,6 @@ using qz::DefaultsCode;
 using qz::DefaultsText;
 using qz::Escaped;
 using qz::JobSource;
-using qz::JsonString;
 using qz::Printable;
 using qz::ReasonCode;
 using qz::ReasonText;
@@ -37,7 +36,9 @@ namespace {
 
 // The printer's files and what its queue reads.
 struct Loaded {
-	qz::PrinterPlace place;
+	explicit Loaded(const qz::PrinterPlace &placed) : place(placed) {}
+
+	const qz::PrinterPlace &place;
 	std::string settings;  // the printer's own settings file
 	JobSource rcname;      // what the rcname file names (show only)
 	JobSource yours;       // the defaults of the user who runs show
@@ -46,13 +47,6 @@ struct Loaded {
 	std::vector<std::string> blocked;  // what blocks a user's
 	RcnameSlot slot;       // the rcname file itself (show only)
 };
-
-int LoadNamedPrinter(const std::string &name, Loaded *pLoaded)
-{
-	const int nStatus = qz::LoadPrinter(name, &g_RcInfo, &pLoaded->place);
-	pLoaded->settings = pLoaded->place.szRc;
-	return nStatus;
-}
 
 std::string ChoiceLine(const ParamInfo &param)
 {
@@ -71,22 +65,20 @@ std::string ChoiceLine(const ParamInfo &param)
 
 // Every job reads the printer's own settings file, except the jobs of the
 // user whose own file the rcname file names (queue_settings.h).
-void InspectRcname(const std::string &name, qz::FilterUser *pReader,
-    Loaded *pLoaded)
+void InspectRcname(qz::FilterUser *pReader, Loaded *pLoaded)
 {
 	ChooseForNamedOwner(pLoaded->place, g_RcInfo, pReader, &pLoaded->rcname);
 	pLoaded->settings = pLoaded->rcname.choice.szOwn;
 	// Judged as root keeps it, whoever asks.
-	(void)LookAtSlot(name, 0, &pLoaded->slot);
+	(void)LookAtSlot(pLoaded->place.szName, 0, &pLoaded->slot);
 }
 
 // The own defaults of the user who runs show, judged as the filter's user
 // would read them; for root, every user's.
-int InspectDefaults(const std::string &name, qz::FilterUser *pReader,
-    Loaded *pLoaded)
+int InspectDefaults(qz::FilterUser *pReader, Loaded *pLoaded)
 {
 	JobSource &yours = pLoaded->yours;
-	yours.printer = name;
+	yours.printer = pLoaded->place.szName;
 	yours.user = UserName(::getuid());
 	yours.bUser = true;
 	qz::ReadOwnDefaults(pLoaded->place, g_RcInfo, ::getuid(), pReader,
@@ -94,16 +86,17 @@ int InspectDefaults(const std::string &name, qz::FilterUser *pReader,
 	if (yours.defaults.state == qz::DefaultsState::kFilterCannot)
 		yours.filterUser = pReader->Name();
 	pLoaded->bRoot = ::geteuid() == 0;
-	return pLoaded->bRoot ? SurveyDefaults(name, pReader, &pLoaded->users,
-	    &pLoaded->blocked) : 0;
+	return pLoaded->bRoot ? SurveyDefaults(yours.printer, pReader,
+	    &pLoaded->users, &pLoaded->blocked) : 0;
 }
 
 std::string DefaultsLine(const Loaded &loaded)
 {
 	const qz::OwnDefaults &defaults = loaded.yours.defaults;
 	std::string line = "Your defaults: " + (defaults.IsRead() ?
-	    DefaultsKeysText(defaults) : defaults.state == qz::DefaultsState::kNone ?
-	    std::string("none") : "not read: " + DefaultsText(loaded.yours)) + "\n";
+	    DefaultsKeysText(g_RcInfo, defaults) :
+	    defaults.state == qz::DefaultsState::kNone ? std::string("none") :
+	    "not read: " + DefaultsText(loaded.yours)) + "\n";
 	if (!loaded.bRoot)
 		return line;
 	std::string users;
@@ -113,23 +106,33 @@ std::string DefaultsLine(const Loaded &loaded)
 	    std::to_string(loaded.users.size()) + " (" + users + ")") + "\n";
 }
 
-std::string JsonOwnDefaults(const Loaded &loaded)
+// {"yours": {"file", "state", "why", "keys"}, "users", "blocked"}; the
+// last two null but for root.
+void WriteOwnDefaults(JsonWriter &json, const Loaded &loaded)
 {
 	const qz::OwnDefaults &defaults = loaded.yours.defaults;
-	std::string json = "{\"yours\": {\"file\": " + JsonString(defaults.szPath) +
-	    ", \"state\": \"" + DefaultsCode(defaults.state) + "\", \"why\": " +
-	    JsonString(DefaultsText(loaded.yours)) + ", \"keys\": " +
-	    JsonDefaultsKeys(defaults) + "}, \"users\": ";
-	if (!loaded.bRoot)
-		return json + "null, \"blocked\": null}";
-	const auto List = [](const std::vector<std::string> &items) {
-		std::string list = "[";
+	json.Object().Key("yours").Object()
+	    .Key("file").String(defaults.szPath)
+	    .Key("state").String(DefaultsCode(defaults.state))
+	    .Key("why").String(DefaultsText(loaded.yours))
+	    .Key("keys");
+	WriteDefaultsKeys(json, g_RcInfo, defaults);
+	json.End();
+	const auto List = [&](const std::vector<std::string> &items) {
+		if (!loaded.bRoot) {
+			json.Null();
+			return;
+		}
+		json.Array();
 		for (const std::string &item : items)
-			list += (list.size() > 1 ? ", " : "") + JsonString(item);
-		return list + "]";
+			json.String(item);
+		json.End();
 	};
-	return json + List(loaded.users) + ", \"blocked\": " +
-	    List(loaded.blocked) + "}";
+	json.Key("users");
+	List(loaded.users);
+	json.Key("blocked");
+	List(loaded.blocked);
+	json.End();
 }
 
 // What the queue's jobs read, as it is.
@@ -159,8 +162,9 @@ std::string RcnameLine(const JobSource &source)
 	}
 }
 
-void PrintWarnings(const std::string &name, const Loaded &loaded)
+void PrintWarnings(const Loaded &loaded)
 {
+	const std::string name = loaded.place.szName;
 	const JobSource &rcname = loaded.rcname;
 	if (rcname.choice.UsesNamedFile())
 		std::printf("Warning: %s's jobs read %s, not the printer's own "
@@ -180,82 +184,86 @@ void PrintWarnings(const std::string &name, const Loaded &loaded)
 		std::printf("%s\n", slot.c_str());
 }
 
-std::string JsonOption(int nRow)
+void WriteOption(JsonWriter &json, int nRow)
 {
 	const ParamInfo &param = g_RcInfo.pParams[nRow];
-	std::string json = "{\"key\": " + JsonString(param.pszKey) +
-	    ", \"option\": " + (param.pszOption != nullptr ?
-		JsonString(param.pszOption) : "null") +
-	    ", \"kind\": " + JsonString(KindName(nRow)) + ", \"value\": ";
-	if (qz::IsNumberRow(nRow, &g_RcInfo))
-		return json + std::to_string(param.nValue) + ", \"min\": " +
-		    std::to_string(param.nMin) + ", \"max\": " +
-		    std::to_string(param.nMax) + "}";
-	const std::string value = CurrentValue(nRow);
-	json += (value.empty() ? "null" : JsonString(value)) + ", \"choices\": [";
+	json.Object().Key("key").String(param.pszKey)
+	    .Key("option").StringIf(param.pszOption != nullptr,
+		param.pszOption != nullptr ? param.pszOption : "")
+	    .Key("kind").String(KindName(nRow))
+	    .Key("value");
+	if (qz::IsNumberRow(nRow, &g_RcInfo)) {
+		json.Number(param.nValue).Key("min").Number(param.nMin)
+		    .Key("max").Number(param.nMax).End();
+		return;
+	}
+	json.StringOrNull(CurrentValue(nRow)).Key("choices").Array();
 	for (int i = 0; i < param.nItemCount; ++i)
-		json += std::string(i == 0 ? "" : ", ") + "{\"word\": " +
-		    JsonString(param.ppszValue[i]) + ", \"label\": " +
-		    JsonString(param.ppszLabel[i]) + ", \"permitted\": " +
-		    (param.nEnable[i] == 1 ? "true" : "false") + "}";
-	return json + "]}";
+		json.Object().Key("word").String(param.ppszValue[i])
+		    .Key("label").String(param.ppszLabel[i])
+		    .Key("permitted").Bool(param.nEnable[i] == 1).End();
+	json.End().End();
 }
 
 // The rcname file itself: its owner, its other names, and what is wrong
 // with it as every user's slot.
-std::string JsonSlot(const RcnameSlot &slot)
+void WriteSlot(JsonWriter &json, const RcnameSlot &slot)
 {
 	const bool bThere = slot.state != SlotState::kAbsent &&
 	    slot.state != SlotState::kUnknown;
 	const char *pszProblem = SlotProblem(slot.state);
 	const nlink_t nNames = bThere && S_ISREG(slot.info.st_mode) ?
 	    slot.info.st_nlink : 1;
-	return ", \"file_owner\": " + (bThere ?
-	    JsonString(UserName(slot.info.st_uid)) : std::string("null")) +
-	    ", \"extra_names\": " + std::to_string(nNames - 1) +
-	    ", \"problem\": " + (pszProblem != nullptr ? JsonString(pszProblem) :
-	    std::string("null"));
+	json.Key("file_owner").StringIf(bThere,
+		bThere ? UserName(slot.info.st_uid) : "")
+	    .Key("extra_names").Number(static_cast<long long>(nNames - 1))
+	    .Key("problem").StringIf(pszProblem != nullptr,
+		pszProblem != nullptr ? pszProblem : "");
 }
 
 // What the rcname file names, whose file it is and whose jobs read it.
-std::string JsonRcname(const JobSource &source, const RcnameSlot &slot)
+void WriteRcname(JsonWriter &json, const JobSource &source,
+    const RcnameSlot &slot)
 {
 	const qz::QueueChoice &choice = source.choice;
-	const auto OrNull = [](bool bKnown, const std::string &text) {
-		return bKnown ? JsonString(text) : std::string("null");
-	};
-	return std::string("{\"names\": ") +
-	    OrNull(choice.szNamed[0] != '\0', choice.szNamed) + ", \"owner\": " +
-	    OrNull(choice.bOwnerKnown, source.user) + ", \"read_by\": " +
-	    OrNull(choice.UsesNamedFile(), source.user) + ", \"reason\": \"" +
-	    ReasonCode(choice.reason) + "\", \"why\": " +
-	    JsonString(ReasonText(source)) + JsonSlot(slot) + "}";
+	json.Object().Key("names").StringIf(choice.szNamed[0] != '\0',
+		choice.szNamed)
+	    .Key("owner").StringIf(choice.bOwnerKnown, source.user)
+	    .Key("read_by").StringIf(choice.UsesNamedFile(), source.user)
+	    .Key("reason").String(ReasonCode(choice.reason))
+	    .Key("why").String(ReasonText(source));
+	WriteSlot(json, slot);
+	json.End();
 }
 
 // "queue_settings_file" is what every job reads but those of the user
 // that "rcname" names in "read_by".
-void PrintJson(const std::string &name, const Loaded &loaded)
+void PrintJson(const Loaded &loaded)
 {
-	std::printf("{\"printer\": %s, \"settings_file\": %s, \"section\": %s, "
-	    "\"queue_settings_file\": %s, \"options\": [", JsonString(name).c_str(),
-	    JsonString(loaded.settings).c_str(),
-	    JsonString(g_RcInfo.szSection).c_str(),
-	    JsonString(loaded.settings).c_str());
+	JsonWriter json;
+	json.Object().Key("printer").String(loaded.place.szName)
+	    .Key("settings_file").String(loaded.settings)
+	    .Key("section").String(g_RcInfo.szSection)
+	    .Key("queue_settings_file").String(loaded.settings)
+	    .Key("options").Array();
 	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow)
-		std::printf("%s%s", nRow == 0 ? "" : ", ", JsonOption(nRow).c_str());
-	std::printf("], \"rcname\": %s, \"own_defaults\": %s}\n",
-	    JsonRcname(loaded.rcname, loaded.slot).c_str(),
-	    JsonOwnDefaults(loaded).c_str());
+		WriteOption(json, nRow);
+	json.End().Key("rcname");
+	WriteRcname(json, loaded.rcname, loaded.slot);
+	json.Key("own_defaults");
+	WriteOwnDefaults(json, loaded);
+	json.End();
+	std::printf("%s\n", json.Text().c_str());
 }
 
-void PrintPlain(const std::string &name, const Loaded &loaded)
+void PrintPlain(const Loaded &loaded)
 {
 	std::printf("Printer: %s\nSettings file: %s\nQueue reads: %s\n"
-	    "Rcname file: %s\n%sSection: %s\n", name.c_str(),
+	    "Rcname file: %s\n%sSection: %s\n", loaded.place.szName,
 	    loaded.settings.c_str(), QueueReadsLine(loaded).c_str(),
 	    RcnameLine(loaded.rcname).c_str(), DefaultsLine(loaded).c_str(),
 	    Printable(g_RcInfo.szSection).c_str());
-	PrintWarnings(name, loaded);
+	PrintWarnings(loaded);
 	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow) {
 		const ParamInfo &param = g_RcInfo.pParams[nRow];
 		std::string head = param.pszKey;
@@ -271,25 +279,24 @@ void PrintPlain(const std::string &name, const Loaded &loaded)
 
 } // namespace
 
-int ShowPrinter(const std::string &name, const ShowFlags &flags)
+int ShowPrinter(const qz::PrinterPlace &place, const ShowFlags &flags)
 {
 	// One read of both files, through check's readers, which also tell the
 	// warning at the end.
 	std::vector<Finding> findings;
-	const int nStatus = CheckPrinter(name, &findings);
+	const int nStatus = CheckPrinter(place.szName, &findings);
 	if (nStatus != 0)
 		return nStatus;
-	Loaded loaded;
-	(void)qz::PlacePrinter(name, &loaded.place);  // as CheckPrinter() did
+	Loaded loaded(place);
 	qz::FilterUser reader(flags.filterUser.c_str());
-	InspectRcname(name, &reader, &loaded);
-	if (InspectDefaults(name, &reader, &loaded) != 0)
+	InspectRcname(&reader, &loaded);
+	if (InspectDefaults(&reader, &loaded) != 0)
 		return 1;
 	if (flags.bJson) {
-		PrintJson(name, loaded);
+		PrintJson(loaded);
 		return 0;
 	}
-	PrintPlain(name, loaded);
+	PrintPlain(loaded);
 	const std::string unknown = UnknownReaderText(reader);
 	if (!unknown.empty())
 		std::printf("Warning: %s\n", unknown.c_str());
@@ -297,14 +304,14 @@ int ShowPrinter(const std::string &name, const ShowFlags &flags)
 	if (!findings.empty())
 		std::printf("Warning: the tool cannot use %zu line%s of the "
 		    "printer's files as written (see qzprintconf-admin check %s)\n",
-		    findings.size(), findings.size() == 1 ? "" : "s", name.c_str());
+		    findings.size(), findings.size() == 1 ? "" : "s", place.szName);
 	return 0;
 }
 
-int GetValues(const std::string &name, const std::vector<std::string> &keys)
+int GetValues(const qz::PrinterPlace &place,
+    const std::vector<std::string> &keys)
 {
-	Loaded loaded;
-	const int nStatus = LoadNamedPrinter(name, &loaded);
+	const int nStatus = qz::LoadPlacedPrinter(place, &g_RcInfo);
 	if (nStatus != 0)
 		return nStatus;
 	std::string out;
@@ -321,10 +328,9 @@ int GetValues(const std::string &name, const std::vector<std::string> &keys)
 	return 0;
 }
 
-int ListKeys(const std::string &name)
+int ListKeys(const qz::PrinterPlace &place)
 {
-	Loaded loaded;
-	const int nStatus = LoadNamedPrinter(name, &loaded);
+	const int nStatus = qz::LoadPlacedPrinter(place, &g_RcInfo);
 	if (nStatus != 0)
 		return nStatus;
 	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow) {
@@ -334,10 +340,10 @@ int ListKeys(const std::string &name)
 	return 0;
 }
 
-int ListValues(const std::string &name, const std::string &keyOrOption)
+int ListValues(const qz::PrinterPlace &place,
+    const std::string &keyOrOption)
 {
-	Loaded loaded;
-	const int nStatus = LoadNamedPrinter(name, &loaded);
+	const int nStatus = qz::LoadPlacedPrinter(place, &g_RcInfo);
 	if (nStatus != 0)
 		return nStatus;
 	const int nRow = FindRowLoose(keyOrOption);

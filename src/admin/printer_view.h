@@ -3,6 +3,8 @@
 #ifndef QZADMIN_PRINTER_VIEW_H
 #define QZADMIN_PRINTER_VIEW_H
 
+#include "printer_place.h"
+
 #include <string>
 #include <vector>
 
@@ -15,16 +17,18 @@ struct ShowFlags {
 
 // Every option with its choices or bounds, the current value and what the
 // queue reads; as one JSON object with bJson.
-int ShowPrinter(const std::string &name, const ShowFlags &flags);
+int ShowPrinter(const qz::PrinterPlace &place, const ShowFlags &flags);
 
 // The current value of each key, one a line.
-int GetValues(const std::string &name, const std::vector<std::string> &keys);
+int GetValues(const qz::PrinterPlace &place,
+    const std::vector<std::string> &keys);
 
 // The keys that can be set, one a line.
-int ListKeys(const std::string &name);
+int ListKeys(const qz::PrinterPlace &place);
 
 // The value words the capability file permits for a key or option word.
-int ListValues(const std::string &name, const std::string &keyOrOption);
+int ListValues(const qz::PrinterPlace &place,
+    const std::string &keyOrOption);
 
 } // namespace qzadmin
 

@@ -41,17 +41,17 @@ int Say(int nStatus, const std::string &message)
 	return nStatus;
 }
 
-// The printer is there to be loaded; its reason said when not.
-int RequirePrinter(const std::string &name)
+// The printer is there to be loaded, at *pPlace; its reason said when
+// not.
+int RequirePrinter(const std::string &name, qz::PrinterPlace *pPlace)
 {
 	if (name.empty())
 		return Say(kJobAbort, "no printer name (-P)");
 	if (!qz::IsValidPrinterName(name))
 		return Say(kJobAbort, "invalid printer name: " + qz::Quoted(name));
-	qz::PrinterPlace place;
-	int nErrno = qz::PlacePrinter(name, &place);
+	int nErrno = qz::PlacePrinter(name, pPlace);
 	if (nErrno == 0)
-		nErrno = qz::FindPrinterFolder(place);
+		nErrno = qz::FindPrinterFolder(*pPlace);
 	if (nErrno == 0)
 		return kJobDone;
 	if (nErrno == ENOENT)
@@ -75,21 +75,22 @@ int RefuseDataCopies(const LpdJob &job)
 
 int RunJob(const LpdJob &job)
 {
+	qz::PrinterPlace place;
 	int nStatus = RefuseDataCopies(job);
 	if (nStatus == kJobDone)
-		nStatus = RequirePrinter(job.printer);
+		nStatus = RequirePrinter(job.printer, &place);
 	if (nStatus != kJobDone)
 		return nStatus;
 	qz::Job resolved;
 	qz::FilterUser reader;
-	if (qz::LoadJob(job.printer, job.user, job.options, &reader, &resolved)
-	    != 0)
+	if (qz::LoadJob(place, job.user, job.options, &reader, &g_RcInfo,
+	    &resolved) != 0)
 		return kJobAbort;
 	for (const std::string &note : qz::JobNotes(resolved, reader))
 		std::fputs(note.c_str(), stderr);
 	// A write that fails is the printer's side (a full disk, a device gone):
 	// lpd tries the job again rather than drop it.
-	const std::string lines = qz::JobLines(resolved);
+	const std::string lines = qz::JobLines(g_RcInfo, resolved);
 	if (!WriteAll(STDOUT_FILENO, lines.data(), lines.size()))
 		return Say(kJobRetry, std::string("cannot write the options: ") +
 		    std::strerror(errno));

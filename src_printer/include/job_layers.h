@@ -46,11 +46,20 @@ struct Job {
 };
 
 // Resolves a job of `user` ("" when not known) with `options` ("" for
-// none) on the printer at `place`, loaded in g_RcInfo, whose own settings file is
+// none) on the printer at `place`, whose record `printer` holds (its
+// capability file and own settings loaded) and whose own settings file is
 // pJob->ownSettings; files are judged as `reader` opens them.
-void ResolveJob(const PrinterPlace &place, const std::string &user,
-    const std::string &options,
-    FilterUser *pReader, Job *pJob);
+void ResolveJob(const PrinterPlace &place, const RcInfo &printer,
+    const std::string &user, const std::string &options, FilterUser *pReader,
+    Job *pJob);
+
+// The same for the printer loaded in g_RcInfo, for the callers that load
+// it there.
+inline void ResolveJob(const PrinterPlace &place, const std::string &user,
+    const std::string &options, FilterUser *pReader, Job *pJob)
+{
+	ResolveJob(place, g_RcInfo, user, options, pReader, pJob);
+}
 
 // The file a layer's values come from ("" for the job's options).
 std::string LayerFile(const Job &job, From from);

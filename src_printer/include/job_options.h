@@ -3,6 +3,8 @@
 #ifndef QZ_JOB_OPTIONS_H
 #define QZ_JOB_OPTIONS_H
 
+#include "qzfiletool.h"
+
 #include <string>
 #include <vector>
 
@@ -15,14 +17,16 @@ struct JobItem {
 	std::string why;    // why it is refused; empty when accepted
 };
 
-// Reads the list against the printer loaded in g_RcInfo.  KEY is a key
-// name (MediaType) or an option word without its dash (md), and keys and
-// value words are taken in any case as FindRowLoose() and LooseValue()
-// take them; spaces and tabs around items, keys and values are ignored.
-// Each item is then checked as a pair of the tool's command line is.
+// Reads the list against the printer whose record `printer` holds.  KEY
+// is a key name (MediaType) or an option word without its dash (md), and
+// keys and value words are taken in any case as FindRowLoose() and
+// LooseValue() take them; spaces and tabs around items, keys and values
+// are ignored.  Each item is then checked as a pair of the tool's command
+// line is.
 // Empty items (stray commas) are skipped; every other item is returned, in
 // order, accepted (with the value's own word) or with why it is refused.
-std::vector<JobItem> ReadJobOptions(const std::string &list);
+std::vector<JobItem> ReadJobOptions(const RcInfo &printer,
+    const std::string &list);
 
 } // namespace qz
 

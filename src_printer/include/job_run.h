@@ -1,4 +1,4 @@
-// What one print job of a printer prints, from the printer's name: the one
+// What one print job of a printer prints, from the printer's place: the one
 // entry point of "qzprintconf-admin job" and of the print filter, so that
 // the preview and the job cannot differ.
 #ifndef QZ_JOB_RUN_H
@@ -9,7 +9,6 @@
 #include "printer_place.h"
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace qz {
@@ -19,15 +18,18 @@ namespace qz {
 // failure of "stat".
 int FindPrinterFolder(const PrinterPlace &place);
 
-// Loads printer `name` into g_RcInfo and resolves a job of `user` ("" when
-// not known) with `options` ("" for none) into *pJob (job_layers.h), the
-// files judged as `reader` opens them.  Returns 0, or the status
-// LoadPrinter() returned, reported.
-int LoadJob(std::string_view name, const std::string &user,
-    const std::string &options, FilterUser *pReader, Job *pJob);
+// Loads the printer at `place` into *pPrinter (its name, from the place,
+// its capability file and its own settings) and resolves a job of `user`
+// ("" when not known) with `options` ("" for none) into *pJob
+// (job_layers.h), the files judged as `reader` opens them.  Returns 0, or
+// the status LoadPlacedPrinter() returned, reported.
+int LoadJob(const PrinterPlace &place, const std::string &user,
+    const std::string &options, FilterUser *pReader, RcInfo *pPrinter,
+    Job *pJob);
 
-// What the job prints: one KEY=VALUE line per option, in table order.
-std::string JobLines(const Job &job);
+// What the job prints: one KEY=VALUE line per option, in table order, the
+// keys those of `printer`.
+std::string JobLines(const RcInfo &printer, const Job &job);
 
 // What the job says about itself, one line each, newline included: which
 // of its user's files it does not read and why, and each value left out.

@@ -25,6 +25,11 @@ int TakePrinter(std::string_view name, RcInfo *pRcInfo, PrinterPlace *pPlace);
 int LoadPrinterFiles(const PrinterPlace &place, const char *pszSettings,
     RcInfo *pRcInfo);
 
+// The printer at `place`, its name and both of its own files, into
+// *pRcInfo: TakePrinterName() (printer_name.h) of the place's name, then
+// LoadPrinterFiles() of its own settings.
+int LoadPlacedPrinter(const PrinterPlace &place, RcInfo *pRcInfo);
+
 // TakePrinter(), then LoadPrinterFiles() of the printer's own settings.
 int LoadPrinter(std::string_view name, RcInfo *pRcInfo, PrinterPlace *pPlace);
 
