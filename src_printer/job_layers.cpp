@@ -34,7 +34,7 @@ bool RecordValue(int nRow, const RcInfo &record, std::string *pValue)
 std::string Problem(int nRow, const std::string &value)
 {
 	if (IsSettableRow(nRow, &g_RcInfo))
-		return CheckValue(nRow, value).message;
+		return CheckValue(g_RcInfo, nRow, value).message;
 	const int nChoice = FindParamItem(nRow, value.c_str(), &g_RcInfo);
 	if (nChoice >= 0 && g_RcInfo.pParams[nRow].nEnable[nChoice] == 1)
 		return "";

@@ -126,7 +126,7 @@ constexpr Subcommand kSubcommands[] = {
 	{"set", "PRINTER [--check] [--json] [--no-repair] KEY=VALUE...", 1, kAny,
 	    kFlagCheck | kFlagJson | kFlagNoRepair, true,
 	    [](const Invocation &in) {
-		return SetOptions(in.args[0], {in.args.begin() + 1, in.args.end()},
+		return SetOptions(in.place, {in.args.begin() + 1, in.args.end()},
 		    {(in.nFlags & kFlagCheck) != 0, (in.nFlags & kFlagJson) != 0,
 		    (in.nFlags & kFlagNoRepair) != 0});
 	    }},
@@ -135,7 +135,7 @@ constexpr Subcommand kSubcommands[] = {
 	    kFlagUser | kFlagReset | kFlagCheck | kFlagJson | kFlagFilterUser |
 	    kFlagNoRepair, true,
 	    [](const Invocation &in) {
-		return RunDefaults(in.args[0], {in.args.begin() + 1, in.args.end()},
+		return RunDefaults(in.place, {in.args.begin() + 1, in.args.end()},
 		    {(in.nFlags & kFlagUser) != 0, in.user,
 		    (in.nFlags & kFlagReset) != 0, (in.nFlags & kFlagCheck) != 0,
 		    (in.nFlags & kFlagJson) != 0, in.filterUser,

@@ -186,12 +186,12 @@ std::string JsonOption(int nRow)
 	std::string json = "{\"key\": " + JsonString(param.pszKey) +
 	    ", \"option\": " + (param.pszOption != nullptr ?
 		JsonString(param.pszOption) : "null") +
-	    ", \"kind\": " + JsonString(KindName(nRow)) + ", \"value\": ";
+	    ", \"kind\": " + JsonString(KindName(g_RcInfo, nRow)) + ", \"value\": ";
 	if (qz::IsNumberRow(nRow, &g_RcInfo))
 		return json + std::to_string(param.nValue) + ", \"min\": " +
 		    std::to_string(param.nMin) + ", \"max\": " +
 		    std::to_string(param.nMax) + "}";
-	const std::string value = CurrentValue(nRow);
+	const std::string value = RecordValue(g_RcInfo, nRow);
 	json += (value.empty() ? "null" : JsonString(value)) + ", \"choices\": [";
 	for (int i = 0; i < param.nItemCount; ++i)
 		json += std::string(i == 0 ? "" : ", ") + "{\"word\": " +
@@ -308,10 +308,10 @@ int GetValues(const std::string &name, const std::vector<std::string> &keys)
 		return nStatus;
 	std::string out;
 	for (const std::string &key : keys) {
-		const int nRow = FindRowLoose(key);
+		const int nRow = FindRowLoose(g_RcInfo, key);
 		if (nRow < 0)
-			return Fail(kStatusUsage, UnknownKey(key));
-		const std::string value = CurrentValue(nRow);
+			return Fail(kStatusUsage, UnknownKey(g_RcInfo, key));
+		const std::string value = RecordValue(g_RcInfo, nRow);
 		if (value.empty())
 			return Fail(1, "no value selected for " + key);
 		out += value + "\n";
@@ -339,9 +339,9 @@ int ListValues(const std::string &name, const std::string &keyOrOption)
 	const int nStatus = LoadNamedPrinter(name, &loaded);
 	if (nStatus != 0)
 		return nStatus;
-	const int nRow = FindRowLoose(keyOrOption);
+	const int nRow = FindRowLoose(g_RcInfo, keyOrOption);
 	if (nRow < 0)
-		return Fail(kStatusUsage, UnknownKey(keyOrOption));
+		return Fail(kStatusUsage, UnknownKey(g_RcInfo, keyOrOption));
 	// As "keys" leaves it out and "set" refuses it.
 	if (!qz::IsSettableRow(nRow, &g_RcInfo))
 		return Fail(kStatusUsage, std::string(g_RcInfo.pParams[nRow].pszKey) +
@@ -351,7 +351,7 @@ int ListValues(const std::string &name, const std::string &keyOrOption)
 		std::printf("%d..%d\n", param.nMin, param.nMax);
 		return 0;
 	}
-	for (const std::string &word : PermittedWords(nRow))
+	for (const std::string &word : PermittedWords(g_RcInfo, nRow))
 		std::printf("%s\n", word.c_str());
 	return 0;
 }
