@@ -170,7 +170,11 @@ int Update(const qz::PrinterPlace &place, const Target &target,
 	asked.bReset = flags.bReset;
 	asked.bCheck = flags.bCheck;
 	asked.bNoRepair = flags.bNoRepair;
-	qz::ChangeResult result(source.defaults.szPath);
+	// The path is the drift's before the file is read; one that does not
+	// fit is said when the change opens it.
+	char szPath[qz::kPathSize] = "";
+	(void)place.DefaultsFile(target.nUid, szPath);
+	qz::ChangeResult result(szPath);
 	const int nStatus = qz::ChangeOptions(&file, asked, &result);
 	if (!result.skipped.empty())
 		Warn("cannot sync folder " + Because(Escaped(result.skipped),
