@@ -34,7 +34,7 @@ bool RecordValue(int nRow, const RcInfo &record, std::string *pValue)
 std::string Problem(const RcInfo &printer, int nRow, const std::string &value)
 {
 	if (IsSettableRow(nRow, &printer))
-		return CheckValue(nRow, value).message;
+		return CheckValue(printer, nRow, value).message;
 	const int nChoice = FindParamItem(nRow, value.c_str(), &printer);
 	if (nChoice >= 0 && printer.pParams[nRow].nEnable[nChoice] == 1)
 		return "";

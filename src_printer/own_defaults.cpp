@@ -46,16 +46,17 @@ bool Judge(int fd, uid_t nUid, FilterUser *pReader, OwnDefaults *pDefaults)
 }
 
 void ReadJudged(const RcInfo &own, int fd, OwnDefaults *pDefaults,
-    FileReport *pReport)
+    FileReport *pReport, std::string *pText)
 {
-	std::string text;
+	std::string local;
+	std::string &text = pText != nullptr ? *pText : local;
 	if (ReadBounded(fd, kOwnDefaultsMax, &text) != 0) {
 		Settle(pDefaults, LastFailure().pszCall == kCallTooLarge ?
 		    DefaultsState::kTooLarge : DefaultsState::kCannotOpen);
 		return;
 	}
-	FileReport local{};
-	FileReport &report = pReport != nullptr ? *pReport : local;
+	FileReport none{};
+	FileReport &report = pReport != nullptr ? *pReport : none;
 	const DataSource source{-1, text.data(), text.size(), pDefaults->szPath};
 	const int nStatus = LoadRcSource(&source, &pDefaults->record, &report);
 	std::memcpy(pDefaults->szSection, pDefaults->record.szSection,
@@ -95,7 +96,8 @@ void OwnDefaults::StartFrom(const RcInfo &own)
 }
 
 void ReadOwnDefaults(const PrinterPlace &place, const RcInfo &own, uid_t nUid,
-    FilterUser *pReader, OwnDefaults *pDefaults, FileReport *pReport)
+    FilterUser *pReader, OwnDefaults *pDefaults, FileReport *pReport,
+    std::string *pText)
 {
 	pDefaults->StartFrom(own);
 	pDefaults->state = DefaultsState::kNone;
@@ -115,7 +117,7 @@ void ReadOwnDefaults(const PrinterPlace &place, const RcInfo &own, uid_t nUid,
 		return;
 	}
 	if (Judge(fd.Get(), nUid, pReader, pDefaults))
-		ReadJudged(own, fd.Get(), pDefaults, pReport);
+		ReadJudged(own, fd.Get(), pDefaults, pReport, pText);
 }
 
 std::string FormatOwnDefaults(const OwnDefaults &defaults,

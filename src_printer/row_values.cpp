@@ -11,11 +11,6 @@
 namespace qz {
 namespace {
 
-const ParamInfo &Row(int nRow)
-{
-	return g_RcInfo.pParams[nRow];
-}
-
 // A number as the admin command takes it: an optional sign and digits,
 // nothing else (the tool's own reading would take "12abc" as 12).
 bool ParseNumber(const std::string &text, long *pnValue)
@@ -34,10 +29,21 @@ bool ParseNumber(const std::string &text, long *pnValue)
 }
 
 // The row of a key (MediaType), or -1.
-int FindKey(const std::string &key)
+int FindKey(const RcInfo &record, const std::string &key)
 {
-	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow) {
-		if (key == Row(nRow).pszKey)
+	for (int nRow = 0; nRow < record.nParamCount; ++nRow) {
+		if (key == record.pParams[nRow].pszKey)
+			return nRow;
+	}
+	return -1;
+}
+
+// The row whose option word (-md) is exactly `option`, or -1.
+int FindOption(const RcInfo &record, const std::string &option)
+{
+	for (int nRow = 0; nRow < record.nParamCount; ++nRow) {
+		const char *pszOption = record.pParams[nRow].pszOption;
+		if (pszOption != nullptr && option == pszOption)
 			return nRow;
 	}
 	return -1;
@@ -45,14 +51,13 @@ int FindKey(const std::string &key)
 
 } // namespace
 
-int FindRow(const std::string &name)
+int FindRow(const RcInfo &record, const std::string &name)
 {
-	const int nRow = FindKey(name);
+	const int nRow = FindKey(record, name);
 	if (nRow >= 0)
 		return nRow;
-	const int nByOption = FindParamByOption(name.c_str());
-	return nByOption >= 0 ? nByOption :
-	    FindParamByOption(("-" + name).c_str());
+	const int nByOption = FindOption(record, name);
+	return nByOption >= 0 ? nByOption : FindOption(record, "-" + name);
 }
 
 std::string Lower(std::string text)
@@ -101,16 +106,16 @@ std::string OnOffWord(const std::string &lower)
 
 } // namespace
 
-int FindRowLoose(const std::string &name)
+int FindRowLoose(const RcInfo &record, const std::string &name)
 {
-	const int nExact = FindRow(name);
+	const int nExact = FindRow(record, name);
 	if (nExact >= 0)
 		return nExact;
 	// Two rows matching ignoring case: no guess.
 	const std::string wanted = Lower(name);
 	int nFound = -1;
-	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow) {
-		if (!NamesRowLoosely(Row(nRow), wanted))
+	for (int nRow = 0; nRow < record.nParamCount; ++nRow) {
+		if (!NamesRowLoosely(record.pParams[nRow], wanted))
 			continue;
 		if (nFound >= 0)
 			return -1;
@@ -119,11 +124,12 @@ int FindRowLoose(const std::string &name)
 	return nFound;
 }
 
-std::string LooseValue(int nRow, const std::string &value)
+std::string LooseValue(const RcInfo &record, int nRow,
+    const std::string &value)
 {
-	const ParamInfo &param = Row(nRow);
-	if (IsNumberRow(nRow, &g_RcInfo) ||
-	    FindParamItem(nRow, value.c_str(), &g_RcInfo) >= 0)
+	const ParamInfo &param = record.pParams[nRow];
+	if (IsNumberRow(nRow, &record) ||
+	    FindParamItem(nRow, value.c_str(), &record) >= 0)
 		return value;
 	const std::string wanted = Lower(value);
 	if (IsOnOffRow(param)) {
@@ -143,10 +149,10 @@ std::string LooseValue(int nRow, const std::string &value)
 	return pszFound != nullptr ? pszFound : value;
 }
 
-std::vector<std::string> PermittedWords(int nRow)
+std::vector<std::string> PermittedWords(const RcInfo &record, int nRow)
 {
 	std::vector<std::string> words;
-	const ParamInfo &param = Row(nRow);
+	const ParamInfo &param = record.pParams[nRow];
 	for (int i = 0; i < param.nItemCount; ++i) {
 		if (param.nEnable[i] == 1)
 			words.emplace_back(param.ppszValue[i]);
@@ -154,13 +160,13 @@ std::vector<std::string> PermittedWords(int nRow)
 	return words;
 }
 
-Verdict CheckValue(int nRow, const std::string &value)
+Verdict CheckValue(const RcInfo &record, int nRow, const std::string &value)
 {
-	const ParamInfo &param = Row(nRow);
+	const ParamInfo &param = record.pParams[nRow];
 	const std::string key = param.pszKey;
-	if (!IsSettableRow(nRow, &g_RcInfo))
+	if (!IsSettableRow(nRow, &record))
 		return {ERR_INVALID_OPTION, key + " cannot be set"};
-	if (IsNumberRow(nRow, &g_RcInfo)) {
+	if (IsNumberRow(nRow, &record)) {
 		long nNumber = 0;
 		if (!ParseNumber(value, &nNumber))
 			return {ERR_INVALID_OPTION, key + ": " + Quoted(value) +
@@ -171,15 +177,32 @@ Verdict CheckValue(int nRow, const std::string &value)
 			    std::to_string(param.nMax)};
 		return {};
 	}
-	const int nChoice = FindParamItem(nRow, value.c_str(), &g_RcInfo);
+	const int nChoice = FindParamItem(nRow, value.c_str(), &record);
 	if (nChoice >= 0 && param.nEnable[nChoice] == 1)
 		return {};
 	std::string permitted;
-	for (const std::string &word : PermittedWords(nRow))
+	for (const std::string &word : PermittedWords(record, nRow))
 		permitted += (permitted.empty() ? "" : " ") + word;
 	return {nChoice < 0 ? ERR_INVALID_OPTION : ERR_PROHIBITED,
 	    key + ": " + Quoted(value) + " is not permitted; permitted: " +
 	    (permitted.empty() ? "none" : permitted)};
+}
+
+std::string RecordValue(const RcInfo &record, int nRow)
+{
+	const ParamInfo &param = record.pParams[nRow];
+	if (IsNumberRow(nRow, &record))
+		return std::to_string(param.nValue);
+	const char *pszWord = GetParamValueString(param.pszKey, &record);
+	return pszWord != nullptr ? pszWord : "";
+}
+
+void ApplyValue(RcInfo *pRecord, int nRow, const std::string &value)
+{
+	if (IsNumberRow(nRow, pRecord))
+		(void)SetNumericalParam(nRow, value.c_str(), pRecord, 1);
+	else
+		(void)SelectParamItem(nRow, value.c_str(), pRecord, 1);
 }
 
 } // namespace qz

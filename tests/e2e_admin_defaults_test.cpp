@@ -218,7 +218,9 @@ TEST_F(DefaultsTest, CheckWritesNothing)
 		    "{\"changed\": true, \"file\": \"" + mine_ + "\", \"changes\": "
 		    "[{\"key\": \"MediaType\", \"old\": null, \"new\": \"Thin\"}, "
 		    "{\"key\": \"Copies\", \"old\": \"2\", \"new\": \"4\"}], "
-		    "\"repaired\": []}\n"},
+		    "\"repaired\": [], \"before\": \"[" + Name() + "]\\u000aCopies=2"
+		    "\\u000a\", \"after\": \"[" + Name() + "]\\u000aMediaType=Thin"
+		    "\\u000aCopies=4\\u000a\"}\n"},
 	};
 	for (const Case &c : kCases) {
 		(void)::unlink(mine_.c_str());
@@ -235,7 +237,9 @@ TEST_F(DefaultsTest, CheckWritesNothing)
 	const RunResult json = Defaults({"--json", "Copies=5"});
 	EXPECT_EQ(json.out, "{\"changed\": true, \"file\": \"" + mine_ + "\", "
 	    "\"changes\": [{\"key\": \"Copies\", \"old\": \"2\", \"new\": "
-	    "\"5\"}], \"repaired\": []}\n");
+	    "\"5\"}], \"repaired\": [], \"before\": \"[" + Name() + "]\\u000a"
+	    "Copies=2\\u000a\", \"after\": \"[" + Name() + "]\\u000aCopies=5"
+	    "\\u000a\"}\n");
 	EXPECT_EQ(ReadFile(mine_), "[" + Name() + "]\nCopies=5\n");
 }
 

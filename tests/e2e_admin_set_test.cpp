@@ -97,14 +97,16 @@ TEST_F(AdminSetTest, NothingIsWrittenWhenNothingChangesOrOnCheck)
 		{"check", {"set", Name(), "--check", "MediaType=Thick"},
 		    "would change MediaType: Plain -> Thick\n"},
 		{"check, JSON", {"set", "--check", "--json", Name(), "md=Thick",
-		    "copies=12"}, "{\"changed\": true, \"changes\": [{\"key\": "
+		    "copies=12"}, "{\"changed\": true, \"file\": \"" + RcPath() +
+		    "\", \"changes\": [{\"key\": "
 		    "\"MediaType\", \"old\": \"Plain\", \"new\": \"Thick\"}, "
 		    "{\"key\": \"Copies\", \"old\": \"1\", \"new\": \"12\"}], "
 		    "\"repaired\": [], \"before\": " + file + ", \"after\": " +
 		    JsonText(SettingsText(Name(), {{"MediaType", "Thick"},
 		    {"Copies", "12"}})) + "}\n"},
 		{"JSON, no change", {"set", Name(), "--json", "Duplex=None"},
-		    "{\"changed\": false, \"changes\": [], \"repaired\": [], "
+		    "{\"changed\": false, \"file\": \"" + RcPath() +
+		    "\", \"changes\": [], \"repaired\": [], "
 		    "\"before\": " + file + ", \"after\": " + file + "}\n"},
 		{"repeated key: the last wins", {"set", Name(), "MediaType=Thick",
 		    "MediaType=Plain"}, "no change\n"},
@@ -162,7 +164,8 @@ TEST_F(AdminSetTest, ADriftedFileIsRepairedOrRefused)
 	const RunResult check = Admin({"set", Name(), "--check", "--json",
 	    "Duplex=DuplexTumble"});
 	EXPECT_EQ(check.nStatus, 0) << check.err;
-	EXPECT_EQ(check.out, "{\"changed\": true, \"changes\": [{\"key\": "
+	EXPECT_EQ(check.out, "{\"changed\": true, \"file\": \"" + RcPath() +
+	    "\", \"changes\": [{\"key\": "
 	    "\"MediaType\", \"old\": \"Bogus\", \"new\": \"Plain\"}, {\"key\": "
 	    "\"Copies\", \"old\": \"5000\", \"new\": \"1\"}, {\"key\": "
 	    "\"Duplex\", \"old\": \"None\", \"new\": \"DuplexTumble\"}], "
@@ -183,8 +186,8 @@ TEST_F(AdminSetTest, ADriftedFileIsRepairedOrRefused)
 	const RunResult again = Admin({"set", Name(), "--json",
 	    "Duplex=DuplexTumble"});
 	EXPECT_EQ(again.nStatus, 0) << again.err;
-	EXPECT_EQ(again.out.rfind("{\"changed\": false, \"changes\": [], "
-	    "\"repaired\": [], ", 0), 0u) << again.out;
+	EXPECT_EQ(again.out.rfind("{\"changed\": false, \"file\": \"" + RcPath() +
+	    "\", \"changes\": [], \"repaired\": [], ", 0), 0u) << again.out;
 	const RunResult strict = Admin({"set", Name(), "--no-repair",
 	    "Duplex=DuplexTumble"});
 	EXPECT_EQ(strict.nStatus, 0) << strict.err;

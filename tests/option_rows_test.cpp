@@ -51,7 +51,8 @@ TEST_F(OptionRowsTest, FindRowLoose)
 		{"", -1},
 	};
 	for (const Case &c : kCases)
-		EXPECT_EQ(qzadmin::FindRowLoose(c.pszName), c.nRow) << c.pszName;
+		EXPECT_EQ(qzadmin::FindRowLoose(g_RcInfo, c.pszName), c.nRow)
+		    << c.pszName;
 }
 
 TEST_F(OptionRowsTest, LooseValue)
@@ -80,11 +81,11 @@ TEST_F(OptionRowsTest, LooseValue)
 		{kCopies, " 3", " 3"},
 	};
 	for (const Case &c : kCases)
-		EXPECT_EQ(qzadmin::LooseValue(c.nRow, c.pszValue), c.pszLoose)
+		EXPECT_EQ(qzadmin::LooseValue(g_RcInfo, c.nRow, c.pszValue), c.pszLoose)
 		    << c.nRow << " " << c.pszValue;
 	// What is not guessed is refused with the value as given.
-	const qzadmin::Verdict verdict = qzadmin::CheckValue(kMedia,
-	    qzadmin::LooseValue(kMedia, "thick"));
+	const qzadmin::Verdict verdict = qzadmin::CheckValue(g_RcInfo, kMedia,
+	    qzadmin::LooseValue(g_RcInfo, kMedia, "thick"));
 	EXPECT_EQ(verdict.nStatus, ERR_INVALID_OPTION);
 	EXPECT_EQ(verdict.message, "MediaType: 'thick' is not permitted; "
 	    "permitted: Thick THICK Plain");

@@ -72,13 +72,13 @@ int CmdGet(const Invocation &in)
 
 int CmdSet(const Invocation &in)
 {
-	return SetOptions(in.args[0], Pairs(in), {in.Has(kFlagCheck),
+	return SetOptions(in.place, Pairs(in), {in.Has(kFlagCheck),
 	    in.Has(kFlagJson), in.Has(kFlagNoRepair)});
 }
 
 int CmdDefaults(const Invocation &in)
 {
-	return RunDefaults(in.args[0], Pairs(in), {in.Has(kFlagUser), in.user,
+	return RunDefaults(in.place, Pairs(in), {in.Has(kFlagUser), in.user,
 	    in.Has(kFlagReset), in.Has(kFlagCheck), in.Has(kFlagJson),
 	    in.filterUser, in.Has(kFlagNoRepair)});
 }

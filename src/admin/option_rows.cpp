@@ -1,5 +1,5 @@
 // The admin command's own ways with rows: the nearest key to a mistyped
-// one, a row's kind and current value, and setting a checked value.
+// one, and a row's kind.
 #include "option_rows.h"
 
 #include "quoting.h"
@@ -8,15 +8,6 @@
 #include <algorithm>
 
 namespace qzadmin {
-namespace {
-
-const ParamInfo &Row(int nRow)
-{
-	return g_RcInfo.pParams[nRow];
-}
-
-} // namespace
-
 namespace {
 
 // Edits (insert, delete, replace) that turn a into b.
@@ -40,15 +31,15 @@ std::size_t Distance(const std::string &a, const std::string &b)
 
 } // namespace
 
-std::string UnknownKey(const std::string &key)
+std::string UnknownKey(const RcInfo &record, const std::string &key)
 {
 	const std::string wanted = qz::Lower(key);
 	// Near enough: a third of the word may be mistyped, one letter at least.
 	std::size_t nBest = std::max<std::size_t>(1, wanted.size() / 3) + 1;
 	const char *pszBest = nullptr;
-	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow) {
-		const ParamInfo &param = Row(nRow);
-		if (!qz::IsSettableRow(nRow, &g_RcInfo))
+	for (int nRow = 0; nRow < record.nParamCount; ++nRow) {
+		const ParamInfo &param = record.pParams[nRow];
+		if (!qz::IsSettableRow(nRow, &record))
 			continue;
 		const std::string option = qz::Lower(param.pszOption + 1);
 		const std::size_t nDistance = std::min(
@@ -64,9 +55,9 @@ std::string UnknownKey(const std::string &key)
 	return message;
 }
 
-const char *KindName(int nRow)
+const char *KindName(const RcInfo &record, int nRow)
 {
-	switch (GetParamType(nRow, &g_RcInfo)) {
+	switch (GetParamType(nRow, &record)) {
 	case PARAM_TYPE_LIST:
 		return "list";
 	case PARAM_TYPE_RANGE:
@@ -76,28 +67,6 @@ const char *KindName(int nRow)
 	default:
 		return "none";
 	}
-}
-
-std::string CurrentValue(int nRow)
-{
-	return RecordValue(g_RcInfo, nRow);
-}
-
-std::string RecordValue(const RcInfo &record, int nRow)
-{
-	const ParamInfo &param = record.pParams[nRow];
-	if (qz::IsNumberRow(nRow, &record))
-		return std::to_string(param.nValue);
-	const char *pszWord = GetParamValueString(param.pszKey, &record);
-	return pszWord != nullptr ? pszWord : "";
-}
-
-void ApplyValue(int nRow, const std::string &value)
-{
-	if (qz::IsNumberRow(nRow, &g_RcInfo))
-		(void)SetNumericalParam(nRow, value.c_str(), &g_RcInfo, 1);
-	else
-		(void)SelectParamItem(nRow, value.c_str(), &g_RcInfo, 1);
 }
 
 } // namespace qzadmin

@@ -4,7 +4,6 @@
 #include "printer_check.h"
 
 #include "admin_report.h"
-#include "option_rows.h"
 #include "printer_loader.h"
 #include "printer_name.h"
 #include "printer_queue.h"
@@ -17,60 +16,6 @@ namespace qzadmin {
 
 using qz::Printable;
 using qz::Quoted;
-namespace {
-
-constexpr const char *kProblems[] = {
-	"",
-	"a section this tool does not know",
-	"an entry outside any [SelectionItem] section",
-	"no \"=\" in the line",
-	"an unknown key",
-	"a key the capability file cannot limit",
-	"a brace list that is not closed or holds no value word of the key",
-	"a range that is not two numbers as {\"lo~hi\"}",
-	"a key given before in this file",
-	"a value this key does not have",
-};
-
-void Collect(void *pContext, int nLine, int nProblem, const char *pszLine)
-{
-	const auto *pSink = static_cast<const FindingSink *>(pContext);
-	const bool bKnown = nProblem > 0 &&
-	    nProblem < static_cast<int>(sizeof kProblems / sizeof kProblems[0]);
-	char szValue[QZ_VALUE_SIZE];
-	const int nRow = SplitParamLine(pszLine, szValue);
-	pSink->pFindings->push_back({pSink->pszFile, nLine,
-	    std::string(bKnown ? kProblems[nProblem] : "not used") + ": " +
-	    Quoted(pszLine), nRow >= 0 ? nRow : -1, nRow >= 0 ? szValue : "",
-	    nProblem});
-}
-
-} // namespace
-
-FileReport SinkReport(FindingSink *pSink)
-{
-	FileReport report{};
-	report.pLineSink = Collect;
-	report.pContext = pSink;
-	return report;
-}
-
-void CheckStoredValues(const char *pszRc, const FileReport &report,
-    const RcInfo &record, std::vector<Finding> *pFindings)
-{
-	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow) {
-		const int nLine = report.anRowLine[nRow];
-		const int nType = GetParamType(nRow, &g_RcInfo);
-		if (nLine == 0 || !qz::IsSettableRow(nRow, &g_RcInfo) ||
-		    (nType != PARAM_TYPE_LIST && nType != PARAM_TYPE_RANGE))
-			continue;
-		const std::string value = RecordValue(record, nRow);
-		const Verdict verdict = CheckValue(nRow, value);
-		if (!value.empty() && verdict.nStatus != 0)
-			pFindings->push_back({pszRc, nLine, verdict.message, nRow, value,
-			    0});
-	}
-}
 
 int CheckCapabilityFile(const char *pszFunc, std::vector<Finding> *pFindings,
     int *pnKnownEntries)
@@ -106,7 +51,8 @@ int CheckPrinter(const std::string &name, std::vector<Finding> *pFindings)
 	FileReport report = SinkReport(&sink);
 	nStatus = LoadRcFileReport(place.szRc, &g_RcInfo, &report);
 	if (nStatus == 0)
-		CheckStoredValues(place.szRc, report, g_RcInfo, pFindings);
+		qz::CheckStoredValues(place.szRc, report, g_RcInfo, g_RcInfo,
+		    pFindings);
 	return nStatus;
 }
 

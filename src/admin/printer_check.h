@@ -3,6 +3,7 @@
 #ifndef QZADMIN_PRINTER_CHECK_H
 #define QZADMIN_PRINTER_CHECK_H
 
+#include "file_findings.h"
 #include "qzfiletool.h"
 
 #include <string>
@@ -10,33 +11,9 @@
 
 namespace qzadmin {
 
-// One finding: "<file>:<line>: <what>".  For a line of a settings file,
-// also the row the line names (-1: none), the value it gave, and its
-// problem (QZ_LINE_*; 0 for a value taken that is not permitted).
-struct Finding {
-	std::string file;
-	int nLine = 0;
-	std::string what;
-	int nRow = -1;
-	std::string value;
-	int nProblem = 0;
-};
-
-// Where a store reader's unusable lines go: findings of pszFile.
-struct FindingSink {
-	const char *pszFile;
-	std::vector<Finding> *pFindings;
-};
-
-// A report for the store's readers that adds every line they cannot use
-// to *pSink's findings; *pSink must outlive the read.
-FileReport SinkReport(FindingSink *pSink);
-
-// Every value a settings file gave (report's lines) that the capability
-// file in g_RcInfo does not permit, as `record` took it: findings of
-// pszRc.
-void CheckStoredValues(const char *pszRc, const FileReport &report,
-    const RcInfo &record, std::vector<Finding> *pFindings);
+using qz::Finding;
+using qz::FindingSink;
+using qz::SinkReport;
 
 // Reads a capability file through the store (into g_RcInfo) and returns
 // what it could not use, and how many entries had a known key.  Returns 0

@@ -8,14 +8,16 @@
 #ifndef QZADMIN_PRINTER_QUEUE_H
 #define QZADMIN_PRINTER_QUEUE_H
 
+#include "file_findings.h"
 #include "install.h"
 #include "printcap_reader.h"
-#include "printer_check.h"
 
 #include <string>
 #include <vector>
 
 namespace qzadmin {
+
+using qz::Finding;
 
 // Where lpd keeps the spool folder of queue P when its entry names none
 // (":sd="): <kSpoolRoot>/P.

@@ -190,14 +190,14 @@ void WriteOption(JsonWriter &json, int nRow)
 	json.Object().Key("key").String(param.pszKey)
 	    .Key("option").StringIf(param.pszOption != nullptr,
 		param.pszOption != nullptr ? param.pszOption : "")
-	    .Key("kind").String(KindName(nRow))
+	    .Key("kind").String(KindName(g_RcInfo, nRow))
 	    .Key("value");
 	if (qz::IsNumberRow(nRow, &g_RcInfo)) {
 		json.Number(param.nValue).Key("min").Number(param.nMin)
 		    .Key("max").Number(param.nMax).End();
 		return;
 	}
-	json.StringOrNull(CurrentValue(nRow)).Key("choices").Array();
+	json.StringOrNull(RecordValue(g_RcInfo, nRow)).Key("choices").Array();
 	for (int i = 0; i < param.nItemCount; ++i)
 		json.Object().Key("word").String(param.ppszValue[i])
 		    .Key("label").String(param.ppszLabel[i])
@@ -316,10 +316,10 @@ int GetValues(const qz::PrinterPlace &place,
 		return nStatus;
 	std::string out;
 	for (const std::string &key : keys) {
-		const int nRow = FindRowLoose(key);
+		const int nRow = FindRowLoose(g_RcInfo, key);
 		if (nRow < 0)
-			return Fail(kStatusUsage, UnknownKey(key));
-		const std::string value = CurrentValue(nRow);
+			return Fail(kStatusUsage, UnknownKey(g_RcInfo, key));
+		const std::string value = RecordValue(g_RcInfo, nRow);
 		if (value.empty())
 			return Fail(1, "no value selected for " + key);
 		out += value + "\n";
@@ -346,9 +346,9 @@ int ListValues(const qz::PrinterPlace &place,
 	const int nStatus = qz::LoadPlacedPrinter(place, &g_RcInfo);
 	if (nStatus != 0)
 		return nStatus;
-	const int nRow = FindRowLoose(keyOrOption);
+	const int nRow = FindRowLoose(g_RcInfo, keyOrOption);
 	if (nRow < 0)
-		return Fail(kStatusUsage, UnknownKey(keyOrOption));
+		return Fail(kStatusUsage, UnknownKey(g_RcInfo, keyOrOption));
 	// As "keys" leaves it out and "set" refuses it.
 	if (!qz::IsSettableRow(nRow, &g_RcInfo))
 		return Fail(kStatusUsage, std::string(g_RcInfo.pParams[nRow].pszKey) +
@@ -358,7 +358,7 @@ int ListValues(const qz::PrinterPlace &place,
 		std::printf("%d..%d\n", param.nMin, param.nMax);
 		return 0;
 	}
-	for (const std::string &word : PermittedWords(nRow))
+	for (const std::string &word : PermittedWords(g_RcInfo, nRow))
 		std::printf("%s\n", word.c_str());
 	return 0;
 }

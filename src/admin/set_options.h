@@ -3,6 +3,8 @@
 #ifndef QZADMIN_SET_OPTIONS_H
 #define QZADMIN_SET_OPTIONS_H
 
+#include "printer_place.h"
+
 #include <string>
 #include <vector>
 
@@ -16,13 +18,13 @@ struct SetFlags {
 
 // Applies KEY=VALUE pairs (a key name or an option word; keys and value
 // words in any case, as FindRowLoose() and LooseValue() take them) to
-// printer `name`; reports each change with the value's own word, or "no
+// the printer at `place`; reports each change with the value's own word, or "no
 // change".  A settings file that "check" finds wrong is rewritten clean
-// (settings_drift.h), each finding reported as repaired; with bNoRepair
+// (file_drift.h), each finding reported as repaired; with bNoRepair
 // it is refused with the findings.  Writes nothing when nothing changes,
 // and nothing at all with bCheck.
-int SetOptions(const std::string &name, const std::vector<std::string> &pairs,
-    const SetFlags &flags);
+int SetOptions(const qz::PrinterPlace &place,
+    const std::vector<std::string> &pairs, const SetFlags &flags);
 
 } // namespace qzadmin
 

@@ -1,77 +1,26 @@
-// Drift: what "check" finds wrong in a settings file or a user's own
-// defaults file, read under the rewrite's lock.  "set" and "defaults"
-// rewrite such a file clean (the rows whose value it does not permit
-// reset, the lines it cannot use gone), or, asked with --no-repair,
-// refuse with those findings.  A clean file has no drift, so a run after a
-// repair changes nothing.
+// How "set" and "defaults" say the drift they found in a file
+// (file_drift.h): refused with every finding, or each finding repaired.
 #ifndef QZADMIN_SETTINGS_DRIFT_H
 #define QZADMIN_SETTINGS_DRIFT_H
 
-#include "printer_check.h"
-#include "qzfiletool.h"
+#include "file_drift.h"
+#include "json_writer.h"
 
 #include <string>
-#include <vector>
 
 namespace qzadmin {
 
-class Drift {
-public:
-	explicit Drift(std::string file);
-	Drift(const Drift &) = delete;  // the report points into it
-	Drift &operator=(const Drift &) = delete;
+// --no-repair: prints every finding as "check" does and fails, saying
+// what `doing` could not do.  Returns the status.
+int RefuseDrift(const qz::FileDrift &drift, const std::string &doing,
+    const std::string &command);
 
-	// For the store's reader of the file.
-	FileReport *Report() { return &report_; }
+// Each finding a repair clears, as "repaired <file>:<line>: <what>"
+// ("would repair" with bCheck).
+void PrintRepairs(const qz::FileDrift &drift, bool bCheck);
 
-	// After the read into `record`: adds the values taken that the
-	// capability file (g_RcInfo) does not permit, and notes each row's
-	// value as the file held it.
-	void Judge(const RcInfo &record);
-
-	// Leaves a row whose value is not permitted as the file has it: one
-	// whose built-in value is not permitted either, which no rewrite can
-	// make clean.  Its finding is no drift to repair.
-	void Keep(int nRow);
-
-	// Whether a rewrite would leave the file cleaner: a repair to make.
-	bool Any() const;
-
-	// The rows a repair resets: their value, taken, is not permitted.
-	bool IsReset(int nRow) const { return abReset_[nRow]; }
-
-	// The value the file's last line for the row gave, when that line's
-	// value was no word of the row (the store kept the one before it);
-	// false otherwise.
-	bool Held(int nRow, std::string *pValue) const;
-
-	// Whether a repair touched the row: reset, or a line of it dropped.
-	bool Touched(int nRow) const;
-
-	// --no-repair: prints every finding as "check" does and fails, saying
-	// what `doing` could not do.  Returns the status.
-	int Refuse(const std::string &doing, const std::string &command) const;
-
-	// Each finding a repair clears, as "repaired <file>:<line>: <what>"
-	// ("would repair" with bCheck).
-	void PrintRepairs(bool bCheck) const;
-
-	// Those findings as a JSON list of "<file>:<line>: <what>" strings.
-	std::string JsonRepairs() const;
-
-private:
-	// Whether a rewrite clears the finding (a kept row's does not).
-	bool IsRepaired(const Finding &finding) const;
-
-	std::string file_;
-	std::vector<Finding> findings_;
-	FindingSink sink_;
-	FileReport report_;
-	bool abReset_[QZ_PARAM_COUNT] = {};
-	bool abKept_[QZ_PARAM_COUNT] = {};
-	bool abHeld_[QZ_PARAM_COUNT] = {};
-	std::string aHeld_[QZ_PARAM_COUNT];
-};
+// Those findings as a JSON list of "<file>:<line>: <what>" strings.
+void JsonRepairs(const qz::FileDrift &drift, JsonWriter *pJson);
 
 } // namespace qzadmin
 

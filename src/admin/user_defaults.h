@@ -5,6 +5,8 @@
 #ifndef QZADMIN_USER_DEFAULTS_H
 #define QZADMIN_USER_DEFAULTS_H
 
+#include "printer_place.h"
+
 #include <string>
 #include <vector>
 
@@ -26,8 +28,8 @@ struct DefaultsFlags {
 // so do keys whose value the capability file does not permit (the layer
 // below gives them, as it does for jobs); with bNoRepair it is refused
 // with the findings.  Returns 0 or a status, said.
-int RunDefaults(const std::string &name, const std::vector<std::string> &words,
-    const DefaultsFlags &flags);
+int RunDefaults(const qz::PrinterPlace &place,
+    const std::vector<std::string> &words, const DefaultsFlags &flags);
 
 } // namespace qzadmin
 

@@ -81,10 +81,11 @@ struct OwnDefaults {
 // loaded).  With
 // pReader, a file that user cannot read counts as kFilterCannot.  Sets
 // szPath even when there is no file; on kNone the record is StartFrom().
-// With pReport, the store's report of the file, when it was read.
+// With pReport, the store's report of the file, and with pText its bytes,
+// when it was read.
 void ReadOwnDefaults(const PrinterPlace &place, const RcInfo &own, uid_t nUid,
     FilterUser *pReader, OwnDefaults *pDefaults,
-    FileReport *pReport = nullptr);
+    FileReport *pReport = nullptr, std::string *pText = nullptr);
 
 // The text of a defaults file holding the rows abSet names, in table
 // order, under the section of `own`'s printer.

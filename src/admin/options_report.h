@@ -1,0 +1,27 @@
+// The one report of an options change (options_change.h), for "set" and
+// "defaults" alike: "KEY: OLD -> NEW" lines ("would change " with
+// --check), the repairs, or "no change"; a value not set is "(not set)".
+// With --json, one line:
+//   {"changed", "file", "changes": [{"key", "old", "new"}], "repaired",
+//    "before", "after"}
+// a value not set null, "before" and "after" the file's text.
+#ifndef QZADMIN_OPTIONS_REPORT_H
+#define QZADMIN_OPTIONS_REPORT_H
+
+#include "options_change.h"
+
+#include <string>
+
+namespace qzadmin {
+
+struct ChangeText {
+	std::string file;
+	std::string before, after;  // the file's text, for --json
+};
+
+void ReportChange(const qz::ChangeResult &result, const ChangeText &text,
+    bool bCheck, bool bJson);
+
+} // namespace qzadmin
+
+#endif
