@@ -31,14 +31,14 @@ JobItem ReadItem(const RcInfo &printer, std::string_view text)
 		return item;
 	}
 	const std::string key(Trimmed(text.substr(0, nEquals)));
-	const int nRow = FindRowLoose(g_RcInfo, key);
+	const int nRow = FindRowLoose(printer, key);
 	if (nRow < 0) {
 		item.why = "unknown key: " + Quoted(key);
 		return item;
 	}
-	const std::string value = LooseValue(g_RcInfo, nRow,
+	const std::string value = LooseValue(printer, nRow,
 	    std::string(Trimmed(text.substr(nEquals + 1))));
-	const Verdict verdict = CheckValue(g_RcInfo, nRow, value);
+	const Verdict verdict = CheckValue(printer, nRow, value);
 	if (verdict.nStatus != 0) {
 		item.why = verdict.message;
 		return item;

@@ -134,7 +134,7 @@ TEST_F(JobLayersTest, WhichLayerGivesEachOption)
 			Names(MyFile("named.rc", c.named));
 		qz::Job job;
 		job.ownSettings = ownSettings_;
-		qz::ResolveJob(place_, c.bUser ? me_ : "", c.options, nullptr, &job);
+		qz::ResolveJob(place_, g_RcInfo, c.bUser ? me_ : "", c.options, nullptr, &job);
 		const std::pair<int, const Option *> kRows[] = {
 			{kMedia, &c.media}, {kPage, &c.page}, {kCopies, &c.copies}};
 		for (const auto &[nRow, pOption] : kRows) {
@@ -168,7 +168,7 @@ TEST_F(JobLayersTest, LayerFileAndLeftOutText)
 	Names(named);
 	qz::Job job;
 	job.ownSettings = ownSettings_;
-	qz::ResolveJob(place_, me_, "", nullptr, &job);
+	qz::ResolveJob(place_, g_RcInfo, me_, "", nullptr, &job);
 	ASSERT_TRUE(job.source.defaults.IsRead());
 	ASSERT_TRUE(job.source.choice.UsesNamedFile());
 	const std::string escaped = named.substr(0, named.size() - 4) +

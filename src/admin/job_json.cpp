@@ -46,15 +46,6 @@ void WriteLeftOut(JsonWriter &json, const RcInfo &printer, const Job &job,
 	json.Key("why").String(out.why).End();
 }
 
-// One part written alone, as text.
-template <typename Part>
-std::string Written(const Part &part)
-{
-	JsonWriter json;
-	part(json);
-	return json.Text();
-}
-
 } // namespace
 
 void WriteDefaults(JsonWriter &json, const JobSource &source)
@@ -127,32 +118,6 @@ std::string DefaultsKeysText(const RcInfo &printer,
 			    Printable(DefaultsValue(defaults, nRow));
 	}
 	return list.empty() ? "none" : list;
-}
-
-std::string JsonPrinted(const Job &job)
-{
-	return Written([&](JsonWriter &json) {
-		WritePrinted(json, g_RcInfo, job);
-	});
-}
-
-std::string JsonDropped(const Job &job)
-{
-	return Written([&](JsonWriter &json) {
-		WriteDropped(json, g_RcInfo, job);
-	});
-}
-
-std::string JsonDefaultsKeys(const qz::OwnDefaults &defaults)
-{
-	return Written([&](JsonWriter &json) {
-		WriteDefaultsKeys(json, g_RcInfo, defaults);
-	});
-}
-
-std::string DefaultsKeysText(const qz::OwnDefaults &defaults)
-{
-	return DefaultsKeysText(g_RcInfo, defaults);
 }
 
 } // namespace qzadmin

@@ -37,12 +37,6 @@ std::string DefaultsValue(const qz::OwnDefaults &defaults, int nRow);
 std::string DefaultsKeysText(const RcInfo &printer,
     const qz::OwnDefaults &defaults);
 
-// The parts above as texts of their own, for the printer loaded in
-// g_RcInfo: for the reports that are joined from texts.
-std::string JsonPrinted(const Job &job);
-std::string JsonDropped(const Job &job);
-std::string JsonDefaultsKeys(const qz::OwnDefaults &defaults);
-std::string DefaultsKeysText(const qz::OwnDefaults &defaults);
 
 } // namespace qzadmin
 

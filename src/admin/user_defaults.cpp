@@ -28,7 +28,6 @@ using qz::Escaped;
 using qz::FromName;
 using qz::Job;
 using qz::JobSource;
-using qz::JsonString;
 using qz::LeftOut;
 using qz::LeftOutText;
 using qz::Printable;
@@ -67,19 +66,23 @@ int Show(const qz::PrinterPlace &place, const Target &target,
 	qz::FilterUser reader(flags.filterUser.c_str());
 	Job job;
 	job.ownSettings = place.szRc;
-	ResolveJob(place, target.name, "", &reader, &job);
+	ResolveJob(place, g_RcInfo, target.name, "", &reader, &job);
 	const std::string name = place.szName;
 	const qz::OwnDefaults &defaults = job.source.defaults;
 	if (flags.bJson) {
-		std::printf("{\"printer\": %s, \"user\": %s, \"file\": %s, "
-		    "\"state\": \"%s\", \"why\": %s, \"defaults\": %s, "
-		    "\"options\": %s, \"dropped\": %s}\n", JsonString(name).c_str(),
-		    JsonString(target.name).c_str(),
-		    JsonString(defaults.szPath).c_str(),
-		    DefaultsCode(defaults.state),
-		    JsonString(DefaultsText(job.source)).c_str(),
-		    JsonDefaultsKeys(defaults).c_str(), JsonPrinted(job).c_str(),
-		    JsonDropped(job).c_str());
+		JsonWriter json;
+		json.Object().Key("printer").String(name)
+		    .Key("user").String(target.name)
+		    .Key("file").String(defaults.szPath)
+		    .Key("state").String(DefaultsCode(defaults.state))
+		    .Key("why").String(DefaultsText(job.source))
+		    .Key("defaults");
+		WriteDefaultsKeys(json, g_RcInfo, defaults);
+		json.Key("options");
+		WritePrinted(json, g_RcInfo, job);
+		json.Key("dropped");
+		WriteDropped(json, g_RcInfo, job);
+		std::printf("%s\n", json.End().Text().c_str());
 		return 0;
 	}
 	std::string text = "Printer: " + name + "\nUser: " +
@@ -89,7 +92,7 @@ int Show(const qz::PrinterPlace &place, const Target &target,
 		text += "none (set them with: qzprintconf-admin defaults " + name +
 		    " KEY=VALUE...)";
 	else if (defaults.IsRead())
-		text += DefaultsKeysText(defaults);
+		text += DefaultsKeysText(g_RcInfo, defaults);
 	else
 		text += "not read: " + DefaultsText(job.source);
 	text += "\nJobs print:\n";

@@ -53,14 +53,6 @@ void ResolveJob(const PrinterPlace &place, const RcInfo &printer,
     const std::string &user, const std::string &options, FilterUser *pReader,
     Job *pJob);
 
-// The same for the printer loaded in g_RcInfo, for the callers that load
-// it there.
-inline void ResolveJob(const PrinterPlace &place, const std::string &user,
-    const std::string &options, FilterUser *pReader, Job *pJob)
-{
-	ResolveJob(place, g_RcInfo, user, options, pReader, pJob);
-}
-
 // The file a layer's values come from ("" for the job's options).
 std::string LayerFile(const Job &job, From from);
 
