@@ -302,7 +302,9 @@ def resulting_options(shown, changes):
         value = option.get('value')
         options[option['key']] = None if value is None else str(value)
     for change in changes:
-        options[change['key']] = str(change['new'])
+        # null: the row is left without a value word, as "show" gives it.
+        new = change['new']
+        options[change['key']] = None if new is None else str(new)
     return options
 
 
