@@ -99,4 +99,41 @@ done < "$work/paths"
 for layer in filesafe store printer setup driver admin filter; do
 	case " $layers " in *" $layer "*) ;; *) fail "no source file of the $layer layer was found" ;; esac
 done
-echo "layers: $checked includes across a line refused"
+
+# Inside a layer no two files lean on each other: a header and its source
+# are one module, and the modules' includes form no circle, so each file
+# can be read knowing only the files below it.
+python3 - "$source" > "$work/circles" <<'PY'
+import os, re, sys
+source = sys.argv[1]
+folders = ['src_filesafe', 'src_header', 'src_printer', 'src_setup',
+           'src', 'src/admin', 'src/filter']
+for folder in folders:
+    files = []
+    for where in (folder, folder + '/include'):
+        path = os.path.join(source, where)
+        if os.path.isdir(path):
+            files += [os.path.join(path, f) for f in sorted(os.listdir(path))
+                      if f.endswith(('.h', '.c', '.cpp'))]
+    module = lambda f: os.path.splitext(os.path.basename(f))[0]
+    names = {module(f) for f in files}
+    uses = {name: set() for name in names}
+    for f in files:
+        for used in re.findall(r'^#include "([^"]+)"', open(f).read(), re.M):
+            if module(used) in names and module(used) != module(f):
+                uses[module(f)].add(module(used))
+    state = {}
+    def visit(name, path):
+        state[name] = 'open'
+        for used in sorted(uses[name]):
+            if state.get(used) == 'open':
+                print('%s: %s' % (folder, ' -> '.join(path[path.index(used):] + [used])))
+            elif used not in state:
+                visit(used, path + [used])
+        state[name] = 'done'
+    for name in sorted(names):
+        if name not in state:
+            visit(name, [name])
+PY
+[ ! -s "$work/circles" ] || fail "files that include each other: $(tr '\n' ';' < "$work/circles")"
+echo "layers: $checked includes across a line refused, no circle inside a layer"
