@@ -32,11 +32,10 @@ std::string TakeoverText(const DefaultsEntry &entry, const struct stat &info)
 	    "not read as " + Printable(user) + "'s own defaults";
 }
 
-int SurveyDefaults(const std::string &printer, qz::FilterUser *pReader,
+int SurveyDefaults(const qz::PrinterPlace &place, qz::FilterUser *pReader,
     std::vector<std::string> *pUsers, std::vector<std::string> *pBlocked)
 {
-	qz::PrinterPlace place;
-	(void)qz::PlacePrinter(printer, &place);
+	const std::string printer = place.szName;
 	std::vector<DefaultsEntry> entries;
 	qz::SetupSteps steps;
 	if (qz::ListDefaults(place, &entries, &steps) != 0)

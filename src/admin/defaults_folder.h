@@ -22,11 +22,11 @@ void EnsureDefaultsFolderOrWarn(const std::string &printer);
 std::string TakeoverText(const qz::DefaultsEntry &entry,
     const struct stat &info);
 
-// "show" for root: the users whose own defaults for the printer their jobs
-// read (judged as `reader` opens them, against the printer loaded in
-// g_RcInfo), and in words what blocks a user's (TakeoverText()) or keeps
-// it from being read.  Returns 0, or 1, said.
-int SurveyDefaults(const std::string &printer, qz::FilterUser *pReader,
+// "show" for root: the users whose own defaults for the printer at `place`
+// their jobs read (judged as `reader` opens them, against the printer
+// loaded in g_RcInfo), and in words what blocks a user's (TakeoverText())
+// or keeps it from being read.  Returns 0, or 1, said.
+int SurveyDefaults(const qz::PrinterPlace &place, qz::FilterUser *pReader,
     std::vector<std::string> *pUsers, std::vector<std::string> *pBlocked);
 
 } // namespace qzadmin

@@ -25,12 +25,4 @@ int FindAccess(bool bGroup, const std::string &group, Access *pAccess)
 	return 0;
 }
 
-std::vector<std::string> WritableByEveryone(const std::string &name)
-{
-	qz::PrinterPlace place;
-	if (qz::PlacePrinter(name, &place) != 0)
-		return {};
-	return qz::WritableByEveryone(place);
-}
-
 } // namespace qzadmin

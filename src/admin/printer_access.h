@@ -17,9 +17,6 @@ using qz::Access;
 // said, when there is no such group.
 int FindAccess(bool bGroup, const std::string &group, Access *pAccess);
 
-// The printer's folders and files that everybody may write.
-std::vector<std::string> WritableByEveryone(const std::string &name);
-
 } // namespace qzadmin
 
 #endif

@@ -3,12 +3,12 @@
 // files.  Nothing here writes.
 #include "printer_view.h"
 
+#include "access_repair.h"
 #include "admin_report.h"
 #include "defaults_folder.h"
 #include "job_json.h"
 #include "job_source.h"
 #include "option_rows.h"
-#include "printer_access.h"
 #include "printer_check.h"
 #include "printer_loader.h"
 #include "quoting.h"
@@ -70,7 +70,7 @@ void InspectRcname(qz::FilterUser *pReader, Loaded *pLoaded)
 	ChooseForNamedOwner(pLoaded->place, g_RcInfo, pReader, &pLoaded->rcname);
 	pLoaded->settings = pLoaded->rcname.choice.szOwn;
 	// Judged as root keeps it, whoever asks.
-	(void)LookAtSlot(pLoaded->place.szName, 0, &pLoaded->slot);
+	(void)qz::LookAtSlot(pLoaded->place, 0, &pLoaded->slot);
 }
 
 // The own defaults of the user who runs show, judged as the filter's user
@@ -86,7 +86,7 @@ int InspectDefaults(qz::FilterUser *pReader, Loaded *pLoaded)
 	if (yours.defaults.state == qz::DefaultsState::kFilterCannot)
 		yours.filterUser = pReader->Name();
 	pLoaded->bRoot = ::geteuid() == 0;
-	return pLoaded->bRoot ? SurveyDefaults(yours.printer, pReader,
+	return pLoaded->bRoot ? SurveyDefaults(pLoaded->place, pReader,
 	    &pLoaded->users, &pLoaded->blocked) : 0;
 }
 
@@ -175,7 +175,7 @@ void PrintWarnings(const Loaded &loaded)
 		    "[%s]\n", Printable(g_RcInfo.szSection).c_str(), name.c_str());
 	for (const std::string &blocked : loaded.blocked)
 		std::printf("Warning: %s\n", blocked.c_str());
-	for (const std::string &path : WritableByEveryone(name))
+	for (const std::string &path : qz::WritableByEveryone(loaded.place))
 		std::printf("Warning: %s is writable by everyone: any user can "
 		    "change what this printer prints (\"qzprintconf-admin access "
 		    "%s\" repairs it)\n", Escaped(path).c_str(), name.c_str());

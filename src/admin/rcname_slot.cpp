@@ -13,13 +13,6 @@ using qz::Escaped;
 using qz::Printable;
 using qz::UserName;
 
-bool LookAtSlot(const std::string &name, uid_t nOwner, RcnameSlot *pSlot)
-{
-	qz::PrinterPlace place;
-	return qz::PlacePrinter(name, &place) == 0 &&
-	    qz::LookAtSlot(place, nOwner, pSlot);
-}
-
 const char *SlotProblem(SlotState state)
 {
 	switch (state) {

@@ -14,10 +14,6 @@ namespace qzadmin {
 using qz::RcnameSlot;
 using qz::SlotState;
 
-// Looks at printer `name`'s rcname file, a link not followed, judged for
-// owner nOwner (qz::LookAtSlot()).  False when its path is too long.
-bool LookAtSlot(const std::string &name, uid_t nOwner, RcnameSlot *pSlot);
-
 // A word for programs: "owned_by_user", "extra_names", "not_a_file",
 // "mode"; nullptr when nothing is wrong.
 const char *SlotProblem(SlotState state);
