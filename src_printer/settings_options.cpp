@@ -19,7 +19,7 @@ SettingsOptions::SettingsOptions(RcInfo *pRecord)
 
 int SettingsOptions::Name(const PrinterPlace &place)
 {
-	return update_.Name(place.szName, nullptr, pRecord_);
+	return update_.Name(place, pRecord_);
 }
 
 std::string SettingsOptions::Formatted() const

@@ -53,6 +53,14 @@ int SettingsUpdate::Name(std::string_view name, const char *pszSettings,
 	return nStatus;
 }
 
+int SettingsUpdate::Name(const PrinterPlace &place, RcInfo *pRcInfo)
+{
+	pRcInfo_ = pRcInfo;
+	place_ = place;
+	pszRc_ = place_.szRc;
+	return TakePrinterName(place.szName, pRcInfo);
+}
+
 // Holding the lock, a backup beside the settings file is what a killed
 // writer left: it goes now, whether or not this update writes.
 void SettingsUpdate::RemoveStaleBackup()

@@ -198,14 +198,13 @@ int RunDefaults(const qz::PrinterPlace &place,
 {
 	Target target;
 	int nStatus = FindTarget(flags, &target);
-	qz::PrinterPlace loaded;
 	if (nStatus == 0)
-		nStatus = qz::LoadPrinter(place.szName, &g_RcInfo, &loaded);
+		nStatus = qz::LoadPlacedPrinter(place, &g_RcInfo);
 	if (nStatus != 0)
 		return nStatus;
 	if (words.empty() && !flags.bReset)
-		return Show(loaded, target, flags);
-	return Update(loaded, target, words, flags);
+		return Show(place, target, flags);
+	return Update(place, target, words, flags);
 }
 
 } // namespace qzadmin

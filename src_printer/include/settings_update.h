@@ -65,6 +65,10 @@ public:
 	int Name(std::string_view name, const char *pszSettings,
 	    RcInfo *pRcInfo);
 
+	// Step 1 for the printer's own settings file, where the caller has
+	// its places already.  Returns 0 or ERR_RC_PRINTER, reported.
+	int Name(const PrinterPlace &place, RcInfo *pRcInfo);
+
 	// The settings file this update rewrites, once named.
 	const char *SettingsFile() const { return pszRc_; }
 
