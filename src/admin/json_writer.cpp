@@ -34,22 +34,23 @@ void JsonWriter::Append(std::string_view value)
 	text_ += '"';
 }
 
-JsonWriter &JsonWriter::Object()
+JsonWriter &JsonWriter::Open(char cOpener, char cCloser)
 {
 	BeforeValue();
-	text_ += '{';
-	closers_ += '}';
+	text_ += cOpener;
+	closers_ += cCloser;
 	first_.push_back(true);
 	return *this;
 }
 
+JsonWriter &JsonWriter::Object()
+{
+	return Open('{', '}');
+}
+
 JsonWriter &JsonWriter::Array()
 {
-	BeforeValue();
-	text_ += '[';
-	closers_ += ']';
-	first_.push_back(true);
-	return *this;
+	return Open('[', ']');
 }
 
 JsonWriter &JsonWriter::End()

@@ -48,6 +48,7 @@ public:
 	const std::string &Text() const { return text_; }
 
 private:
+	JsonWriter &Open(char cOpener, char cCloser);
 	void BeforeValue();
 	void Append(std::string_view value);
 
