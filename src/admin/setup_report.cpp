@@ -108,14 +108,16 @@ int SayInstanceFailure(const SetupStep &step, const std::string &printer)
 		return Fail(1, "no " + std::string(qz::kGenericName) + " in " +
 		    Path(step));
 	case StepKind::kInstanceExists:
-		return Fail(kStatusConflict, "instance already exists: " + Path(step));
+		return Fail(kStatusConflict, "instance already exists: " +
+		    Path(step));
 	case StepKind::kNoInstance:
 		return Fail(kStatusConflict, "no such instance: " + Path(step));
 	case StepKind::kNotInstance:
 		return Fail(kStatusConflict, "not an instance: " + Path(step));
 	case StepKind::kFilesStay:
-		return Fail(1, FailureText(step) + "; the printer's files stay in "
-		    "place: qzprintconf-admin add " + printer + " adds its instance");
+		return Fail(1, FailureText(step) + "; the printer's files stay "
+		    "in place: qzprintconf-admin add " + printer + " adds its "
+		    "instance");
 	default:
 		return Fail(1, FailureText(step));
 	}
@@ -154,9 +156,9 @@ int SayGathered(const std::string &notMade, const std::string &missing,
 {
 	int nStatus = 0;
 	if (!missing.empty())
-		nStatus = Fail(kStatusConflict, "no printer files for " + printer +
-		    ": " + missing + " missing; give CAPABILITY-FILE SETTINGS-FILE "
-		    "to install them");
+		nStatus = Fail(kStatusConflict, "no printer files for " +
+		    printer + ": " + missing + " missing; give CAPABILITY-FILE "
+		    "SETTINGS-FILE to install them");
 	if (notMade.empty())
 		return nStatus;
 	const int nFailed = Fail(1, "not removed, not made by qzprintconf:" +
@@ -178,7 +180,8 @@ int SaySteps(const qz::SetupSteps &steps, const std::string &printer)
 	std::string notMade, missing;
 	for (const SetupStep &step : steps.Steps()) {
 		if (step.kind == StepKind::kFileMissing) {
-			missing += (missing.empty() ? "" : " and ") + Path(step);
+			missing += (missing.empty() ? "" : " and ");
+			missing += Path(step);
 		} else if (qz::SetupSteps::IsFailure(step.kind)) {
 			const int nFailed = SayFailure(step, printer);
 			nStatus = nStatus != 0 ? nStatus : nFailed;
