@@ -23,11 +23,15 @@ int SetupSteps::Refused(StepKind kind, const std::string &path)
 	return -1;
 }
 
+void SetupSteps::Warned(StepKind kind, const std::string &path)
+{
+	steps_.push_back({kind, path, "", StepAct::kCreate, LastFailure()});
+}
+
 void SetupSteps::SyncFolder(const std::string &folder)
 {
 	if (qz::SyncFolder(folder.c_str()) != 0)
-		steps_.push_back({StepKind::kNotSynced, folder, "", StepAct::kCreate,
-		    LastFailure()});
+		Warned(StepKind::kNotSynced, folder);
 }
 
 bool SetupSteps::IsFailure(StepKind kind)

@@ -140,15 +140,15 @@ TEST_F(AdminQueueTest, PrintcapPrintsTheEntryCheckExpects)
 {
 	const RunResult printed = Admin({"printcap", Name()});
 	ASSERT_EQ(printed.nStatus, 0) << printed.err;
-	const auto entries = qzadmin::ReadPrintcap(printed.out);
+	const auto entries = qz::ReadPrintcap(printed.out);
 	ASSERT_EQ(entries.size(), 1u) << printed.out;
 	const std::string spool = "/var/spool/lpd/" + Name();
-	const qzadmin::PrintcapEntry &entry = entries[0];
+	const qz::PrintcapEntry &entry = entries[0];
 	EXPECT_EQ(entry.names, std::vector<std::string>{Name()});
 	for (const auto &[key, value] : {std::pair<std::string, std::string>
 	    {"sd", spool}, {"lp", spool + "/output"}, {"if", filter_},
 	    {"ps", "status"}, {"mc", "1"}}) {
-		const qzadmin::PrintcapField *pField = entry.Find(key);
+		const qz::PrintcapField *pField = entry.Find(key);
 		ASSERT_NE(pField, nullptr) << key;
 		EXPECT_EQ(pField->value, value) << key;
 	}
@@ -165,7 +165,7 @@ TEST_F(AdminQueueTest, PrintcapPrintsTheEntryCheckExpects)
 	const RunResult device = Admin({"printcap", Name(), "--device",
 	    "/dev/null"});
 	EXPECT_EQ(device.nStatus, 0) << device.err;
-	EXPECT_EQ(qzadmin::ReadPrintcap(device.out).at(0).Find("lp")->value,
+	EXPECT_EQ(qz::ReadPrintcap(device.out).at(0).Find("lp")->value,
 	    "/dev/null");
 	for (const char *pszDevice : {"lp0", "/dev/a:b", "/dev/a\\b", ""}) {
 		const RunResult refused = Admin({"printcap", Name(), "--device",

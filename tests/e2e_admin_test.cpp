@@ -17,11 +17,11 @@ TEST(InstallTest, OnlyTheRunningProgramIsThisProgram)
 	char szSelf[PATH_MAX];
 	const ssize_t n = ::readlink("/proc/self/exe", szSelf, sizeof szSelf - 1);
 	ASSERT_GT(n, 0);
-	EXPECT_TRUE(qzadmin::IsThisProgram(std::string(szSelf,
+	EXPECT_TRUE(qz::IsThisProgram(std::string(szSelf,
 	    static_cast<std::size_t>(n))));
-	EXPECT_FALSE(qzadmin::IsThisProgram(QZ_TEST_ADMIN)) << "another program";
-	EXPECT_FALSE(qzadmin::IsThisProgram(QZ_TEST_DATA "/usage_rows.txt"));
-	EXPECT_FALSE(qzadmin::IsThisProgram("/nonexistent"));
+	EXPECT_FALSE(qz::IsThisProgram(QZ_TEST_ADMIN)) << "another program";
+	EXPECT_FALSE(qz::IsThisProgram(QZ_TEST_DATA "/usage_rows.txt"));
+	EXPECT_FALSE(qz::IsThisProgram("/nonexistent"));
 }
 
 TEST_F(AdminTest, AddInstallsTheFilesAndTheInstance)

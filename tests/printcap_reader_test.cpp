@@ -11,14 +11,14 @@ namespace {
 
 // "<line> <names>" then " :<key>[=<value>|@]/<line>" per field, entries
 // one a line.
-std::string Render(const std::vector<qzadmin::PrintcapEntry> &entries)
+std::string Render(const std::vector<qz::PrintcapEntry> &entries)
 {
 	std::string text;
-	for (const qzadmin::PrintcapEntry &entry : entries) {
+	for (const qz::PrintcapEntry &entry : entries) {
 		text += std::to_string(entry.nLine) + " ";
 		for (std::size_t i = 0; i < entry.names.size(); ++i)
 			text += (i == 0 ? "" : "|") + entry.names[i];
-		for (const qzadmin::PrintcapField &field : entry.fields)
+		for (const qz::PrintcapField &field : entry.fields)
 			text += " :" + field.key + (field.bValue ? "=" + field.value :
 			    field.bOff ? "@" : "") + "/" + std::to_string(field.nLine);
 		text += "\n";
@@ -60,18 +60,18 @@ TEST(PrintcapReaderTest, EntriesFieldsAndLines)
 		{"nothing", "", ""},
 	};
 	for (const Case &c : kCases)
-		EXPECT_EQ(Render(qzadmin::ReadPrintcap(c.pszText)), c.pszEntries)
+		EXPECT_EQ(Render(qz::ReadPrintcap(c.pszText)), c.pszEntries)
 		    << c.pszName;
 }
 
 TEST(PrintcapReaderTest, TheLastFieldOfAKeyCountsAndTemplatesAreKnown)
 {
-	const auto entries = qzadmin::ReadPrintcap(
+	const auto entries = qz::ReadPrintcap(
 	    ".common:sh\nLab5:if=/a:tc=.common\n  :if=/b\n");
 	ASSERT_EQ(entries.size(), 2u);
 	EXPECT_TRUE(entries[0].IsTemplate());
 	EXPECT_FALSE(entries[1].IsTemplate());
-	const qzadmin::PrintcapField *pFilter = entries[1].Find("if");
+	const qz::PrintcapField *pFilter = entries[1].Find("if");
 	ASSERT_NE(pFilter, nullptr);
 	EXPECT_EQ(pFilter->value, "/b");
 	EXPECT_EQ(pFilter->nLine, 3);

@@ -1,5 +1,5 @@
-// "list", "add" and "remove": the qzprintconf_<printer> links, and the
-// printer's files under the printers root.
+// "list", "add" and "remove": their words and their order.  The links
+// themselves are the setup layer's (instance_links.h, instance_list.h).
 #include "instances.h"
 
 #include "admin_files.h"
@@ -8,23 +8,16 @@
 #include "printer_check.h"
 #include "setup_report.h"
 
-#include "folder_entries.h"
+#include "instance_links.h"
+#include "instance_list.h"
 #include "printer_assembly.h"
 #include "printer_purge.h"
 #include "rcname_settle.h"
 
-#include "failure.h"
-#include "file_paths.h"
 #include "printer_name.h"
-#include "printer_paths.h"
 #include "quoting.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace qzadmin {
@@ -32,45 +25,7 @@ namespace qzadmin {
 using qz::Escaped;
 using qz::PrinterPlace;
 using qz::Printable;
-using qz::Probe;
-using qz::ReadFolder;
 namespace {
-
-bool Exists(const std::string &path)
-{
-	struct stat info;
-	return ::lstat(path.c_str(), &info) == 0;
-}
-
-// What a symbolic link says; empty when there is none.
-std::string LinkText(const std::string &path)
-{
-	char szTarget[PATH_MAX];
-	const ssize_t n = ::readlink(path.c_str(), szTarget, sizeof szTarget);
-	return n > 0 ? std::string(szTarget, static_cast<std::size_t>(n)) : "";
-}
-
-// Removes an instance or completion link and syncs its folder, saying so;
-// 0, or 1, said with the cause.
-int RemoveLink(const std::string &path)
-{
-	if (::unlink(path.c_str()) != 0) {
-		(void)qz::Fail("unlink");
-		return FailOn(1, "cannot remove", path);
-	}
-	std::printf("removed %s\n", Escaped(path).c_str());
-	SyncFolderOrWarn(std::string(qz::FolderOf(path)));
-	return 0;
-}
-
-// Links in the instance folder point at the generic executable: by name
-// when it is beside them, by its full path otherwise.
-std::string LinkTarget(const std::string &folder, const std::string &target)
-{
-	const std::string_view targetFolder = qz::FolderOf(target);
-	return targetFolder == folder ? target.substr(target.rfind('/') + 1) :
-	    target;
-}
 
 // Reads both files once, checks those very bytes with the store, and
 // prepares what is installed: the capability file as read, the settings
@@ -149,223 +104,76 @@ int InstallPrinterFiles(const PrinterPlace &place, const char *pszFunc,
 	return 0;
 }
 
-// "add" without files adds an instance for files already in place.
-int RequirePrinterFiles(const PrinterPlace &place)
-{
-	std::string missing;
-	for (const char *pszPath : {place.szFunc, place.szRc}) {
-		const int nFound = Probe(pszPath);
-		if (nFound < 0)
-			return FailOn(1, "cannot look for", pszPath);
-		if (nFound == 0)
-			missing += std::string(missing.empty() ? "" : " and ") +
-			    Escaped(pszPath);
-	}
-	if (missing.empty())
-		return 0;
-	return Fail(kStatusConflict, "no printer files for " +
-	    std::string(place.szName) + ": " +
-	    missing + " missing; give CAPABILITY-FILE SETTINGS-FILE to install "
-	    "them");
-}
-
-// Bash completion is looked up by command name: give the instance one.
-// Its folder may not exist yet (a fresh system has no
-// /usr/local/share/bash-completion), so it is made as mkdir -p would,
-// each folder made here readable by all whatever the umask: every user's
-// shell looks there.  A link an interrupted "add" made already is kept.
-// Returns the link it made, to be taken away again if the instance cannot
-// be made; empty when none.
-std::string AddCompletion(const Install &install, const PrinterPlace &place)
-{
-	if (!Exists(install.genericCompletion))
-		return "";
-	const std::string &dir = install.completionDir;
-	std::string why;
-	for (std::size_t nSlash = dir.find('/', 1); why.empty();
-	     nSlash = dir.find('/', nSlash + 1)) {
-		const std::string part = dir.substr(0, nSlash);
-		if (::mkdir(part.c_str(), 0755) == 0) {
-			(void)::chmod(part.c_str(), 0755);
-			SyncFolderOrWarn(std::string(qz::FolderOf(part)));
-		} else if (errno != EEXIST) {
-			(void)qz::Fail("mkdir");
-			why = FileFailure("cannot create", part);
-		}
-		if (nSlash == std::string::npos)
-			break;
-	}
-	const std::string own = place.InstanceIn(dir);
-	const std::string target = LinkTarget(dir, install.genericCompletion);
-	if (why.empty() && ::symlink(target.c_str(), own.c_str()) == 0) {
-		SyncFolderOrWarn(dir);
-		std::printf("created %s\n", Escaped(own).c_str());
-		return own;
-	}
-	if (why.empty() && errno == EEXIST && LinkText(own) == target)
-		return "";
-	if (why.empty()) {
-		(void)qz::Fail("symlink");
-		why = FileFailure("cannot create", own);
-	}
-	std::fprintf(stderr, "qzprintconf-admin: no bash completion for %s: "
-	    "%s\n", place.szName, why.c_str());
-	return "";
-}
-
-// Takes the printer this run installed out again, warnings said; 0, or -1
-// with the failure recorded.
-int Withdraw(const PrinterPlace &place)
+// Takes the printer this run installed out again, warnings said.
+void Withdraw(const PrinterPlace &place)
 {
 	qz::SetupSteps steps;
-	const int nWithdrawn = qz::WithdrawPrinter(place, &steps);
+	(void)qz::WithdrawPrinter(place, &steps);
 	(void)SaySteps(steps, place.szName);
-	return nWithdrawn;
 }
 
-// What this run made before the instance, taken away again when the
-// instance cannot be made: no half-added printer.
-struct Made {
-	bool bInstalled = false;  // the printer's files
-	std::string rcname;       // the rcname file, when there was none
-	std::string completion;   // the completion link
-};
-
-// Makes the instance link; on failure undoes what this run made.
-int MakeInstance(const Install &install, const PrinterPlace &place,
-    const Made &made)
+// Puts the printer's files in place from the two files given, or, without
+// them, requires those already in place; returns a status.
+int PutPrinterFiles(const PrinterPlace &place, const char *pszFuncFile,
+    const char *pszRcFile, const AddFlags &flags)
 {
-	const std::string generic = install.binDir + "/" + kGenericName;
-	const std::string instance = place.InstanceIn(install.instanceDir);
-	if (::symlink(LinkTarget(install.instanceDir, generic).c_str(),
-	    instance.c_str()) == 0) {
-		SyncFolderOrWarn(install.instanceDir);
-		std::printf("created %s\n", Escaped(instance).c_str());
-		return 0;
-	}
-	(void)qz::Fail("symlink");
-	const std::string why = FileFailure("cannot create", instance);
-	if (!made.completion.empty())
-		(void)::unlink(made.completion.c_str());
-	if (!made.rcname.empty())
-		(void)::unlink(made.rcname.c_str());
-	if (made.bInstalled && Withdraw(place) != 0)
-		return Fail(1, why + "; the printer's files stay in place: "
-		    "qzprintconf-admin add " + std::string(place.szName) +
-		    " adds its instance");
-	return Fail(1, why);
-}
-
-// Printers whose folder holds both files but whose instance is gone (a
-// package purged and installed again keeps the printers root): named on
-// standard error, so that standard output stays one instance a line for
-// the scripts and the completion that read it.
-void WarnOfPrintersWithoutInstance(const std::vector<std::string> &listed)
-{
-	std::vector<std::string> folders;
-	if (ReadFolder(qz::PrintersRoot(), &folders) != 0) {
-		Warn(FileFailure("cannot read", qz::PrintersRoot()));
-		return;
-	}
-	std::sort(folders.begin(), folders.end());
-	for (const std::string &name : folders) {
-		PrinterPlace place;
-		if (!qz::IsValidPrinterName(name) ||
-		    std::binary_search(listed.begin(), listed.end(), name) ||
-		    qz::PlacePrinter(name, &place) != 0 ||
-		    Probe(place.szFunc) != 1 || Probe(place.szRc) != 1)
-			continue;
-		Warn("printer " + name + " has its files but no instance; "
-		    "\"qzprintconf-admin add " + name + "\" restores it");
-	}
+	if (pszFuncFile != nullptr)
+		return InstallPrinterFiles(place, pszFuncFile, pszRcFile, flags);
+	qz::SetupSteps steps;
+	(void)qz::RequirePrinterFiles(place, &steps);
+	return SaySteps(steps, place.szName);
 }
 
 } // namespace
 
 int ListInstances(const Install &install)
 {
-	std::vector<std::string> files, names;
-	if (ReadFolder(install.instanceDir, &files) != 0)
-		return FailOn(1, "cannot read", install.instanceDir);
-	for (const std::string &file : files) {
-		const std::size_t nPrefix = qz::kInstancePrefix.size();
-		if (file.compare(0, nPrefix, qz::kInstancePrefix) == 0 &&
-		    file.size() > nPrefix)
-			names.push_back(file.substr(nPrefix));
-	}
-	std::sort(names.begin(), names.end());
+	std::vector<std::string> names;
+	qz::SetupSteps steps;
+	(void)qz::ListInstances(install, &names, &steps);
+	// Standard output stays one instance a line for the scripts and the
+	// completion that read it; printers without one are warnings.
 	for (const std::string &name : names)
 		std::printf("%s\n", Escaped(name).c_str());
-	WarnOfPrintersWithoutInstance(names);
-	return 0;
+	return SaySteps(steps, "");
 }
 
 int AddInstance(const Install &install, const PrinterPlace &place,
     const char *pszFuncFile, const char *pszRcFile, const AddFlags &flags)
 {
-	const std::string generic = install.binDir + "/" + kGenericName;
-	const std::string instance = place.InstanceIn(install.instanceDir);
-	const int nGeneric = Probe(generic), nInstance = Probe(instance);
-	if (nGeneric < 0 || nInstance < 0)
-		return FailOn(1, "cannot look for", nGeneric < 0 ? generic : instance);
-	if (nGeneric == 0)
-		return Fail(1, "no " + std::string(kGenericName) + " in " +
-		    Escaped(install.binDir));
-	if (nInstance == 1)
-		return Fail(kStatusConflict, "instance already exists: " +
-		    Escaped(instance));
-	Made made;
+	qz::SetupSteps checked;
+	(void)qz::CheckNewInstance(install, place, &checked);
+	qz::MadeForInstance made;
 	made.bInstalled = pszFuncFile != nullptr;
-	int nStatus = made.bInstalled ?
-	    InstallPrinterFiles(place, pszFuncFile, pszRcFile, flags) :
-	    RequirePrinterFiles(place);
+	int nStatus = SaySteps(checked, place.szName);
+	if (nStatus == 0)
+		nStatus = PutPrinterFiles(place, pszFuncFile, pszRcFile, flags);
 	if (nStatus != 0)
 		return nStatus;
 	// The rcname file is root's before any user's setting run can make it
 	// theirs.
 	bool bCreated = false;
-	qz::SetupSteps steps;
-	(void)qz::SettleSlot(place, &steps, &bCreated);
-	nStatus = SaySteps(steps, place.szName);
+	qz::SetupSteps settled;
+	(void)qz::SettleSlot(place, &settled, &bCreated);
+	nStatus = SaySteps(settled, place.szName);
 	if (nStatus != 0) {
 		if (made.bInstalled)
-			(void)Withdraw(place);
+			Withdraw(place);
 		return nStatus;
 	}
 	if (bCreated)
 		made.rcname = place.szRcname;
-	// The completion link before the instance: a run killed between them
-	// leaves a printer that "add PRINTER" completes.
-	made.completion = AddCompletion(install, place);
-	return MakeInstance(install, place, made);
+	qz::SetupSteps linked;
+	(void)qz::LinkInstance(install, place, made, &linked);
+	return SaySteps(linked, place.szName);
 }
 
 int RemoveInstance(const Install &install, const PrinterPlace &place,
     bool bPurge)
 {
-	const std::string instance = place.InstanceIn(install.instanceDir);
-	const std::string completion = place.InstanceIn(install.completionDir);
-	struct stat info, completionInfo;
-	const int nInstance = Probe(instance, &info);
-	if (nInstance < 0)
-		return FailOn(1, "cannot look for", instance);
-	// A printer whose instance is gone can still have its files purged.
-	if (nInstance == 0 && !bPurge)
-		return Fail(kStatusConflict, "no such instance: " + Escaped(instance));
-	if (nInstance == 1 && !S_ISLNK(info.st_mode) && !S_ISREG(info.st_mode))
-		return Fail(kStatusConflict, "not an instance: " + Escaped(instance));
-	if (nInstance == 1 && RemoveLink(instance) != 0)
-		return 1;
-	const int nCompletion = Probe(completion, &completionInfo);
-	if (nCompletion < 0)
-		return FailOn(1, "cannot look for", completion);
-	if (nCompletion == 1 && S_ISLNK(completionInfo.st_mode) &&
-	    RemoveLink(completion) != 0)
-		return 1;
-	if (!bPurge)
-		return 0;
 	qz::SetupSteps steps;
-	(void)qz::PurgePrinter(place, &steps);
+	if (qz::UnlinkInstance(install, place, bPurge, &steps) == 0 && bPurge)
+		(void)qz::PurgePrinter(place, &steps);
 	return SaySteps(steps, place.szName);
 }
 

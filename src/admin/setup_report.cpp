@@ -3,6 +3,7 @@
 
 #include "admin_report.h"
 
+#include "install.h"
 #include "quoting.h"
 
 #include <cstdio>
@@ -69,9 +70,20 @@ void SayDone(const SetupStep &step)
 }
 
 // A warning, on standard error.
-void SayWarning(const SetupStep &step)
+void SayWarning(const SetupStep &step, const std::string &printer)
 {
 	switch (step.kind) {
+	case StepKind::kNoCompletion:
+		(void)Fail(0, "no bash completion for " + printer + ": " +
+		    FailureText(step));
+		break;
+	case StepKind::kNotRead:
+		Warn("cannot read " + Because(Path(step), step.cause));
+		break;
+	case StepKind::kWithoutInstance:
+		Warn("printer " + step.path + " has its files but no instance; "
+		    "\"qzprintconf-admin add " + step.path + "\" restores it");
+		break;
 	case StepKind::kNotSynced:
 		Warn("cannot sync folder " + Because(Path(step), step.cause) +
 		    " (the change may not survive a power loss)");
@@ -85,6 +97,29 @@ void SayWarning(const SetupStep &step)
 		break;
 	default:
 		break;
+	}
+}
+
+// A failure about the instance, on standard error; returns its status.
+int SayInstanceFailure(const SetupStep &step, const std::string &printer)
+{
+	switch (step.kind) {
+	case StepKind::kNoGeneric:
+		return Fail(1, "no " + std::string(qz::kGenericName) + " in " +
+		    Path(step));
+	case StepKind::kInstanceExists:
+		return Fail(kStatusConflict, "instance already exists: " +
+		    Path(step));
+	case StepKind::kNoInstance:
+		return Fail(kStatusConflict, "no such instance: " + Path(step));
+	case StepKind::kNotInstance:
+		return Fail(kStatusConflict, "not an instance: " + Path(step));
+	case StepKind::kFilesStay:
+		return Fail(1, FailureText(step) + "; the printer's files stay "
+		    "in place: qzprintconf-admin add " + printer + " adds its "
+		    "instance");
+	default:
+		return Fail(1, FailureText(step));
 	}
 }
 
@@ -109,8 +144,26 @@ int SayFailure(const SetupStep &step, const std::string &printer)
 		    Path(step) + " (it holds no printer; remove or move what it "
 		    "holds)");
 	default:
-		return Fail(1, FailureText(step));
+		return SayInstanceFailure(step, printer);
 	}
+}
+
+// The paths of the steps said together, after every other step: what
+// "remove --purge" left, and the files "add" needs; returns the status of
+// the first.
+int SayGathered(const std::string &notMade, const std::string &missing,
+    const std::string &printer)
+{
+	int nStatus = 0;
+	if (!missing.empty())
+		nStatus = Fail(kStatusConflict, "no printer files for " +
+		    printer + ": " + missing + " missing; give CAPABILITY-FILE "
+		    "SETTINGS-FILE to install them");
+	if (notMade.empty())
+		return nStatus;
+	const int nFailed = Fail(1, "not removed, not made by qzprintconf:" +
+	    notMade);
+	return nStatus != 0 ? nStatus : nFailed;
 }
 
 } // namespace
@@ -124,23 +177,23 @@ std::string FailureText(const SetupStep &step)
 int SaySteps(const qz::SetupSteps &steps, const std::string &printer)
 {
 	int nStatus = 0;
-	std::string notMade;
+	std::string notMade, missing;
 	for (const SetupStep &step : steps.Steps()) {
-		if (qz::SetupSteps::IsFailure(step.kind)) {
+		if (step.kind == StepKind::kFileMissing) {
+			missing += (missing.empty() ? "" : " and ");
+			missing += Path(step);
+		} else if (qz::SetupSteps::IsFailure(step.kind)) {
 			const int nFailed = SayFailure(step, printer);
 			nStatus = nStatus != 0 ? nStatus : nFailed;
 		} else if (step.kind == StepKind::kNotMadeHere) {
 			notMade += " " + Path(step);
 		} else {
 			SayDone(step);
-			SayWarning(step);
+			SayWarning(step, printer);
 		}
 	}
-	if (notMade.empty())
-		return nStatus;
-	const int nFailed = Fail(1, "not removed, not made by qzprintconf:" +
-	    notMade);
-	return nStatus != 0 ? nStatus : nFailed;
+	const int nGathered = SayGathered(notMade, missing, printer);
+	return nStatus != 0 ? nStatus : nGathered;
 }
 
 } // namespace qzadmin

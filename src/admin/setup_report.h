@@ -12,8 +12,9 @@
 namespace qzadmin {
 
 // Says every step of an operation on printer `printer`.  Returns the exit
-// status of its first failure (kStatusConflict for a printer already in
-// place, 1 for any other), or 0 when none failed.
+// status of its first failure (kStatusConflict for a printer or instance
+// already in place, or one that is not, 1 for any other), or 0 when none
+// failed.
 int SaySteps(const qz::SetupSteps &steps, const std::string &printer);
 
 // A failed step as its message says it: "cannot remove /a/b: why".

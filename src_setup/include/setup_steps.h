@@ -26,6 +26,9 @@ enum class StepKind {
 	kNoRcnameFolder,  // no rcname file made: folder path does not exist
 	kNotRcnameFile,   // path is not an rcname file: it stays
 	kNotMadeHere,   // path is not the printer's: it stays
+	kNoCompletion,  // no completion link: making path failed
+	kNotRead,       // folder path could not be read
+	kWithoutInstance,  // printer `path` has its files but no instance
 	// Failures.
 	kFailed,        // `act` failed on path
 	kPathTooLong,   // a path of the printer (path: its name) does not fit
@@ -33,6 +36,12 @@ enum class StepKind {
 	kBothFilesExist,  // a printer is in place: path is its capability file
 	kFileExists,    // one of a printer's files, path, is in place
 	kFolderExists,  // the printer's folder path holds no printer
+	kNoGeneric,     // no generic executable in folder path
+	kInstanceExists,  // the instance, path, is in place
+	kNoInstance,    // no instance at path
+	kNotInstance,   // what is at path is no instance
+	kFileMissing,   // one of a printer's files, path, is not in place
+	kFilesStay,     // the instance, path, failed; the files stay
 };
 
 // What a failed step was doing.
@@ -77,6 +86,9 @@ public:
 
 	// A failure of another kind, with the latest cause; returns -1.
 	int Refused(StepKind kind, const std::string &path);
+
+	// A warning with the latest cause recorded.
+	void Warned(StepKind kind, const std::string &path);
 
 	// Syncs a folder the operation changed; one that cannot be synced is
 	// a warning.

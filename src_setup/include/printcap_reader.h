@@ -8,14 +8,18 @@
 // around names, keys and values left out.  A backslash inside a value is
 // kept as written.  What an entry takes from others through ":tc=" is not
 // followed: the caller says so.
-#ifndef QZADMIN_PRINTCAP_READER_H
-#define QZADMIN_PRINTCAP_READER_H
+//
+// It lives in the setup layer, not the printer layer: the printcap holds
+// every queue of the host, not one printer's files, and only the admin
+// command reads it (lpd hands the print filter what it needs).
+#ifndef QZ_PRINTCAP_READER_H
+#define QZ_PRINTCAP_READER_H
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace qzadmin {
+namespace qz {
 
 struct PrintcapField {
 	std::string key;
@@ -44,6 +48,13 @@ struct PrintcapEntry {
 // skipped.
 std::vector<PrintcapEntry> ReadPrintcap(std::string_view text);
 
+} // namespace qz
+
+// The admin command's files name these as their own.
+namespace qzadmin {
+using qz::PrintcapEntry;
+using qz::PrintcapField;
+using qz::ReadPrintcap;
 } // namespace qzadmin
 
 #endif

@@ -1,10 +1,10 @@
 // Where the admin command finds the generic executable and puts instances.
-#ifndef QZADMIN_INSTALL_H
-#define QZADMIN_INSTALL_H
+#ifndef QZ_INSTALL_H
+#define QZ_INSTALL_H
 
 #include <string>
 
-namespace qzadmin {
+namespace qz {
 
 // The generic executable, and the name of its completion file.
 inline constexpr char kGenericName[] = "qzprintconf";
@@ -38,6 +38,16 @@ bool FindInstall(Install *pInstall);
 // file whose program headers are those loaded into this process.
 bool IsThisProgram(const std::string &path);
 
+} // namespace qz
+
+// The admin command's files name these as their own, and declare Install
+// ahead of use: a class of that name, then, which is the same value.
+namespace qzadmin {
+struct Install : qz::Install {};
+using qz::FindInstall;
+using qz::kFilterName;
+using qz::kGenericName;
+using qz::kSelf;
 } // namespace qzadmin
 
 #endif

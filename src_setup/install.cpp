@@ -22,7 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace qzadmin {
+namespace qz {
 namespace {
 
 // Fixed when the command is built; empty: beside this executable.
@@ -64,7 +64,7 @@ std::string ExecutedPath()
 
 void Fill(std::string_view self, Install *pInstall)
 {
-	pInstall->binDir = std::string(qz::FolderOf(self));
+	pInstall->binDir = std::string(FolderOf(self));
 	const std::string ownCompletions = pInstall->binDir +
 	    "/../share/bash-completion/completions";
 	pInstall->genericCompletion = ownCompletions + "/" + kGenericName;
@@ -85,7 +85,7 @@ bool IsThisProgram(const std::string &path)
 	if (pLoaded == nullptr || nCount == 0 ||
 	    ::getauxval(AT_PHENT) != sizeof(ElfW(Phdr)))
 		return false;
-	const qz::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+	const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
 	struct stat info;
 	ElfW(Ehdr) header;
 	if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 ||
@@ -109,15 +109,15 @@ bool FindInstall(Install *pInstall)
 		    pInstall);
 		return true;
 	}
-	(void)qz::Fail("readlink");
-	const qz::Failure cause = qz::LastFailure();
+	(void)Fail("readlink");
+	const Failure cause = LastFailure();
 	const std::string executed = ExecutedPath();
 	if (!executed.empty() && IsThisProgram(executed)) {
 		Fill(executed, pInstall);
 		return true;
 	}
 	// Said as the failure to read kSelf, the way that finds it first.
-	return qz::FailWith(cause.pszCall, cause.nErrno) == 0;
+	return FailWith(cause.pszCall, cause.nErrno) == 0;
 }
 
-} // namespace qzadmin
+} // namespace qz

@@ -3,7 +3,7 @@
 // names and fields.
 #include "printcap_reader.h"
 
-namespace qzadmin {
+namespace qz {
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r\f\v";
@@ -132,4 +132,4 @@ std::vector<PrintcapEntry> ReadPrintcap(std::string_view text)
 	return entries;
 }
 
-} // namespace qzadmin
+} // namespace qz
