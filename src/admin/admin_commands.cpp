@@ -125,7 +125,7 @@ int CmdCheck(const Invocation &in)
 	// Without /proc the filter's place is unknown, not a failure.
 	Install install;
 	const bool bInstalled = FindInstall(&install);
-	return nStatus != 0 ? nStatus : RunCheck(in.args[0], {in.printcap,
+	return nStatus != 0 ? nStatus : RunCheck(in.place, {in.printcap,
 	    in.filterUser, bInstalled ? &install : nullptr});
 }
 
