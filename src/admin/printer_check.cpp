@@ -3,6 +3,7 @@
 #include "printer_check.h"
 
 #include "admin_report.h"
+#include "install.h"
 #include "printer_queue.h"
 #include "quoting.h"
 
@@ -28,7 +29,8 @@ int RunCheck(const qz::PrinterPlace &place, const CheckFlags &flags)
 		return nStatus;
 	QueueReport queue;
 	const int nQueue = CheckQueue(name, flags.printcap, flags.filterUser,
-	    flags.pInstall, &queue);
+	    flags.pInstall != nullptr ? &flags.pInstall->filter : nullptr,
+	    &queue) == 0 ? 0 : FailOn(1, "cannot read", queue.printcap);
 	PrintFindings(findings);
 	if (!findings.empty())
 		nStatus = Fail(1, "check: " + name + ": " + std::to_string(
@@ -38,9 +40,9 @@ int RunCheck(const qz::PrinterPlace &place, const CheckFlags &flags)
 		std::printf("%s: both files are clean\n", name.c_str());
 	if (nQueue != 0)
 		return nQueue;
-	for (const std::string &note : queue.notes)
+	for (const std::string &note : QueueNoteLines(queue))
 		std::printf("%s\n", note.c_str());
-	PrintFindings(queue.problems);
+	PrintFindings(QueueProblemFindings(queue));
 	if (!queue.bFound)
 		std::printf("note: no printcap at %s: the queue of %s is not "
 		    "checked\n", Printable(queue.printcap).c_str(), name.c_str());
