@@ -18,15 +18,21 @@ namespace {
 using qzadmin::QueueNote;
 using qzadmin::QueueProblem;
 
-// "<kind>@<line> <queue> <path> <other>" per fact, one a line.
+// "<kind>@<line> <queue> <path> <other>": one fact, one line.
+template <typename Kind>
+std::string Fact(Kind kind, int nLine, const std::string &queue,
+    const std::string &path = "", const std::string &other = "")
+{
+	return std::to_string(static_cast<int>(kind)) + "@" +
+	    std::to_string(nLine) + " " + queue + " " + path + " " + other + "\n";
+}
+
 template <typename Kind>
 std::string Render(const std::vector<qzadmin::QueueFact<Kind>> &facts)
 {
 	std::string text;
 	for (const qzadmin::QueueFact<Kind> &fact : facts)
-		text += std::to_string(static_cast<int>(fact.kind)) + "@" +
-		    std::to_string(fact.nLine) + " " + fact.queue + " " + fact.path +
-		    " " + fact.other + "\n";
+		text += Fact(fact.kind, fact.nLine, fact.queue, fact.path, fact.other);
 	return text;
 }
 
@@ -73,30 +79,22 @@ TEST_F(QueueCheckTest, EachProblemAndNoteWithItsLineAndFacts)
 	EXPECT_TRUE(report.bFound);
 	EXPECT_EQ(report.printcap, printcap);
 	EXPECT_EQ(Render(report.problems),
-	    std::to_string(static_cast<int>(QueueProblem::kNoPrinter)) +
-	    "@1 Ghost  \n" +
-	    std::to_string(static_cast<int>(QueueProblem::kFilterElsewhere)) +
-	    "@3 Lab " + filter + " " + installed + "\n" +
-	    std::to_string(static_cast<int>(QueueProblem::kNoSpool)) + "@4 Lab " +
-	    spool + "/missing \n");
+	    Fact(QueueProblem::kNoPrinter, 1, "Ghost") +
+	    Fact(QueueProblem::kFilterElsewhere, 3, "Lab", filter, installed) +
+	    Fact(QueueProblem::kNoSpool, 4, "Lab", spool + "/missing"));
 	EXPECT_EQ(Render(report.notes),
-	    std::to_string(static_cast<int>(QueueNote::kTakesFields)) +
-	    "@2 Lab .common \n");
+	    Fact(QueueNote::kTakesFields, 2, "Lab", ".common"));
 
 	qzadmin::QueueReport office;
 	ASSERT_EQ(qzadmin::CheckQueue("Office", printcap, "root", nullptr,
 	    &office), 0);
 	// Lab's entry runs this project's filter too, and Lab is no printer.
 	EXPECT_EQ(Render(office.problems),
-	    std::to_string(static_cast<int>(QueueProblem::kNoPrinter)) +
-	    "@1 Ghost  \n" +
-	    std::to_string(static_cast<int>(QueueProblem::kNoPrinter)) +
-	    "@2 Lab  \n" +
-	    std::to_string(static_cast<int>(QueueProblem::kSpoolNotFolder)) +
-	    "@6 Office " + plain + " \n");
+	    Fact(QueueProblem::kNoPrinter, 1, "Ghost") +
+	    Fact(QueueProblem::kNoPrinter, 2, "Lab") +
+	    Fact(QueueProblem::kSpoolNotFolder, 6, "Office", plain));
 	EXPECT_EQ(Render(office.notes),
-	    std::to_string(static_cast<int>(QueueNote::kOtherFilter)) +
-	    "@7 Office /usr/bin/cat \n");
+	    Fact(QueueNote::kOtherFilter, 7, "Office", "/usr/bin/cat"));
 
 	qzadmin::QueueReport none;
 	ASSERT_EQ(qzadmin::CheckQueue("Nowhere", printcap, "root", nullptr,
