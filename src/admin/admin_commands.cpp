@@ -125,7 +125,7 @@ int CmdCheck(const Invocation &in)
 	// Without /proc the filter's place is unknown, not a failure.
 	Install install;
 	const bool bInstalled = FindInstall(&install);
-	return nStatus != 0 ? nStatus : RunCheck(in.args[0], {in.printcap,
+	return nStatus != 0 ? nStatus : RunCheck(in.place, {in.printcap,
 	    in.filterUser, bInstalled ? &install : nullptr});
 }
 
@@ -159,9 +159,9 @@ int CmdRemove(const Invocation &in)
 	std::vector<PrintcapEntry> queues;
 	int nStatus = NotEmpty(in, kFlagPrintcap, in.printcap,
 	    "--printcap's file");
-	if (nStatus == 0)
-		nStatus = FindQueueEntries(in.args[0], in.printcap, &printcap,
-		    &queues);
+	if (nStatus == 0 && FindQueueEntries(in.args[0], in.printcap, &printcap,
+	    &queues) != 0)
+		nStatus = FailOn(1, "cannot read", printcap);
 	if (nStatus == 0)
 		nStatus = Installed(&install);
 	const bool bPurge = in.Has(kFlagPurge);

@@ -1,6 +1,6 @@
-// "printcap": a printcap entry for a printer's queue, ready to append to
-// /etc/printcap: this installation's filter, a spool folder, the status
-// file that keeps the filter's messages for "lpq -L", and where jobs go.
+// "printcap": prints a printcap entry for a printer's queue, ready to
+// append to /etc/printcap (the setup layer's printcap_text.h), after
+// saying what keeps it from working yet.
 #ifndef QZADMIN_PRINTCAP_ENTRY_H
 #define QZADMIN_PRINTCAP_ENTRY_H
 

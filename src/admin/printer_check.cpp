@@ -1,60 +1,17 @@
-// "check": the store reads both files and says which lines it could not
-// use; the values the settings file stores are held against the capability
-// file with the same checks "set" makes.
+// "check" (printer_check.h): the findings of the printer layer, and its
+// queue's, in the words and order the command has always printed them.
 #include "printer_check.h"
 
 #include "admin_report.h"
-#include "printer_loader.h"
-#include "printer_name.h"
+#include "install.h"
 #include "printer_queue.h"
 #include "quoting.h"
-#include "setting_rows.h"
 
 #include <cstdio>
 
 namespace qzadmin {
 
 using qz::Printable;
-using qz::Quoted;
-
-int CheckCapabilityFile(const char *pszFunc, std::vector<Finding> *pFindings,
-    int *pnKnownEntries)
-{
-	FindingSink sink{pszFunc, pFindings};
-	FileReport report = SinkReport(&sink);
-	const int nStatus = LoadFuncFileReport(pszFunc, &g_RcInfo, &report);
-	*pnKnownEntries = report.nKnownEntries;
-	return nStatus;
-}
-
-int CheckCapabilityText(const std::string &file, const std::string &text,
-    std::vector<Finding> *pFindings, int *pnKnownEntries)
-{
-	FindingSink sink{file.c_str(), pFindings};
-	FileReport report = SinkReport(&sink);
-	const DataSource source{-1, text.data(), text.size(), file.c_str()};
-	const int nStatus = LoadFuncSource(&source, &g_RcInfo, &report);
-	*pnKnownEntries = report.nKnownEntries;
-	return nStatus;
-}
-
-int CheckPrinter(const std::string &name, std::vector<Finding> *pFindings)
-{
-	qz::PrinterPlace place;
-	int nKnown = 0;
-	int nStatus = qz::TakePrinter(name, &g_RcInfo, &place);
-	if (nStatus == 0)
-		nStatus = CheckCapabilityFile(place.szFunc, pFindings, &nKnown);
-	if (nStatus != 0)
-		return nStatus;
-	FindingSink sink{place.szRc, pFindings};
-	FileReport report = SinkReport(&sink);
-	nStatus = LoadRcFileReport(place.szRc, &g_RcInfo, &report);
-	if (nStatus == 0)
-		qz::CheckStoredValues(place.szRc, report, g_RcInfo, g_RcInfo,
-		    pFindings);
-	return nStatus;
-}
 
 void PrintFindings(const std::vector<Finding> &findings)
 {
@@ -63,15 +20,17 @@ void PrintFindings(const std::vector<Finding> &findings)
 		    finding.nLine, finding.what.c_str());
 }
 
-int RunCheck(const std::string &name, const CheckFlags &flags)
+int RunCheck(const qz::PrinterPlace &place, const CheckFlags &flags)
 {
+	const std::string name = place.szName;
 	std::vector<Finding> findings;
-	int nStatus = CheckPrinter(name, &findings);
+	int nStatus = qz::CheckPrinter(place, &g_RcInfo, &findings);
 	if (nStatus != 0)
 		return nStatus;
 	QueueReport queue;
 	const int nQueue = CheckQueue(name, flags.printcap, flags.filterUser,
-	    flags.pInstall, &queue);
+	    flags.pInstall != nullptr ? &flags.pInstall->filter : nullptr,
+	    &queue) == 0 ? 0 : FailOn(1, "cannot read", queue.printcap);
 	PrintFindings(findings);
 	if (!findings.empty())
 		nStatus = Fail(1, "check: " + name + ": " + std::to_string(
@@ -81,9 +40,9 @@ int RunCheck(const std::string &name, const CheckFlags &flags)
 		std::printf("%s: both files are clean\n", name.c_str());
 	if (nQueue != 0)
 		return nQueue;
-	for (const std::string &note : queue.notes)
+	for (const std::string &note : QueueNoteLines(queue))
 		std::printf("%s\n", note.c_str());
-	PrintFindings(queue.problems);
+	PrintFindings(QueueProblemFindings(queue));
 	if (!queue.bFound)
 		std::printf("note: no printcap at %s: the queue of %s is not "
 		    "checked\n", Printable(queue.printcap).c_str(), name.c_str());

@@ -6,10 +6,10 @@
 #include "access_repair.h"
 #include "admin_report.h"
 #include "defaults_folder.h"
+#include "file_check.h"
 #include "job_json.h"
 #include "job_source.h"
 #include "option_rows.h"
-#include "printer_check.h"
 #include "printer_loader.h"
 #include "quoting.h"
 #include "rcname_slot.h"
@@ -283,8 +283,8 @@ int ShowPrinter(const qz::PrinterPlace &place, const ShowFlags &flags)
 {
 	// One read of both files, through check's readers, which also tell the
 	// warning at the end.
-	std::vector<Finding> findings;
-	const int nStatus = CheckPrinter(place.szName, &findings);
+	std::vector<qz::Finding> findings;
+	const int nStatus = qz::CheckPrinter(place, &g_RcInfo, &findings);
 	if (nStatus != 0)
 		return nStatus;
 	Loaded loaded(place);
