@@ -15,8 +15,8 @@
 namespace qztest {
 namespace {
 
-using qzadmin::QueueNote;
-using qzadmin::QueueProblem;
+using qz::QueueNote;
+using qz::QueueProblem;
 
 // "<kind>@<line> <queue> <path> <other>": one fact, one line.
 template <typename Kind>
@@ -28,10 +28,10 @@ std::string Fact(Kind kind, int nLine, const std::string &queue,
 }
 
 template <typename Kind>
-std::string Render(const std::vector<qzadmin::QueueFact<Kind>> &facts)
+std::string Render(const std::vector<qz::QueueFact<Kind>> &facts)
 {
 	std::string text;
-	for (const qzadmin::QueueFact<Kind> &fact : facts)
+	for (const qz::QueueFact<Kind> &fact : facts)
 		text += Fact(fact.kind, fact.nLine, fact.queue, fact.path, fact.other);
 	return text;
 }
@@ -73,8 +73,8 @@ TEST_F(QueueCheckTest, EachProblemAndNoteWithItsLineAndFacts)
 	    "Office:sd=" + plain + "\n"                      // 6
 	    "  :if=/usr/bin/cat\n");                         // 7
 	const std::string installed = folder_ + "/libexec/qz-lprng-filter";
-	qzadmin::QueueReport report;
-	ASSERT_EQ(qzadmin::CheckQueue("Lab", printcap, "root", &installed,
+	qz::QueueReport report;
+	ASSERT_EQ(qz::CheckQueue("Lab", printcap, "root", &installed,
 	    &report), 0);
 	EXPECT_TRUE(report.bFound);
 	EXPECT_EQ(report.printcap, printcap);
@@ -85,8 +85,8 @@ TEST_F(QueueCheckTest, EachProblemAndNoteWithItsLineAndFacts)
 	EXPECT_EQ(Render(report.notes),
 	    Fact(QueueNote::kTakesFields, 2, "Lab", ".common"));
 
-	qzadmin::QueueReport office;
-	ASSERT_EQ(qzadmin::CheckQueue("Office", printcap, "root", nullptr,
+	qz::QueueReport office;
+	ASSERT_EQ(qz::CheckQueue("Office", printcap, "root", nullptr,
 	    &office), 0);
 	// Lab's entry runs this project's filter too, and Lab is no printer.
 	EXPECT_EQ(Render(office.problems),
@@ -96,8 +96,8 @@ TEST_F(QueueCheckTest, EachProblemAndNoteWithItsLineAndFacts)
 	EXPECT_EQ(Render(office.notes),
 	    Fact(QueueNote::kOtherFilter, 7, "Office", "/usr/bin/cat"));
 
-	qzadmin::QueueReport none;
-	ASSERT_EQ(qzadmin::CheckQueue("Nowhere", printcap, "root", nullptr,
+	qz::QueueReport none;
+	ASSERT_EQ(qz::CheckQueue("Nowhere", printcap, "root", nullptr,
 	    &none), 0);
 	ASSERT_FALSE(none.problems.empty());
 	EXPECT_EQ(none.problems.back().kind, QueueProblem::kNoEntry);
@@ -106,13 +106,13 @@ TEST_F(QueueCheckTest, EachProblemAndNoteWithItsLineAndFacts)
 
 TEST_F(QueueCheckTest, APrintcapNamedMustBeThere)
 {
-	qzadmin::QueueReport report;
-	EXPECT_EQ(qzadmin::CheckQueue("Lab", folder_ + "/none", "root", nullptr,
+	qz::QueueReport report;
+	EXPECT_EQ(qz::CheckQueue("Lab", folder_ + "/none", "root", nullptr,
 	    &report), -1);
 	EXPECT_FALSE(report.bFound);
-	std::vector<qzadmin::PrintcapEntry> entries;
+	std::vector<qz::PrintcapEntry> entries;
 	std::string path;
-	EXPECT_EQ(qzadmin::FindQueueEntries("Lab", folder_ + "/none", &path,
+	EXPECT_EQ(qz::FindQueueEntries("Lab", folder_ + "/none", &path,
 	    &entries), -1);
 	EXPECT_EQ(path, folder_ + "/none");
 }

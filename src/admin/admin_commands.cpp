@@ -30,7 +30,7 @@ namespace {
 int Installed(Install *pInstall)
 {
 	return FindInstall(pInstall) ? 0 :
-	    FailOn(1, "cannot find where it is installed: cannot read", kSelf);
+	    FailOn(1, "cannot find where it is installed: cannot read", qz::kSelf);
 }
 
 // A flag's value that must not be empty; 0, or kStatusUsage said.

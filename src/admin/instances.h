@@ -10,6 +10,8 @@
 
 namespace qzadmin {
 
+using qz::Install;
+
 struct AddFlags {
 	bool bGroup = false;  // root and a group may set options, not root alone
 	std::string group;

@@ -10,6 +10,8 @@
 
 namespace qzadmin {
 
+using qz::Install;
+
 // Prints the entry for printer `name` on standard output, with comment
 // lines that say where its jobs go and what is left to do.  Jobs go to
 // `device` (an absolute path), or without one to a file in the spool

@@ -6,6 +6,7 @@
 #define QZADMIN_PRINTER_CHECK_H
 
 #include "file_check.h"
+#include "install.h"
 #include "printer_place.h"
 #include "qzfiletool.h"
 
@@ -29,7 +30,7 @@ inline int CheckCapabilityText(const std::string &file,
 // Prints each finding as "<file>:<line>: <what>" to standard error.
 void PrintFindings(const std::vector<Finding> &findings);
 
-struct Install;
+using qz::Install;
 
 // What "check" takes besides the printer: where its queue is defined and
 // whom lpd runs filters as ("" for lpd.conf's), and where this command is

@@ -103,7 +103,7 @@ void SayQueuesLeft(const std::string &name, const std::string &path,
 		if (!bPurge)
 			std::printf("note: %sits jobs print with the printer's settings as "
 			    "before; remove the entry to stop them\n", where.c_str());
-		else if (IsOurFilter(program))
+		else if (qz::IsOurFilter(program))
 			Warn(where + "its jobs are aborted (no such printer) until the "
 			    "entry is removed from the printcap");
 		else

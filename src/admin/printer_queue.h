@@ -13,6 +13,11 @@
 namespace qzadmin {
 
 using qz::Finding;
+using qz::PrintcapEntry;
+using qz::QueueFact;
+using qz::QueueNote;
+using qz::QueueProblem;
+using qz::QueueReport;
 
 // The report's problems as "<printcap>:<line>: <what>" findings.
 std::vector<Finding> QueueProblemFindings(const QueueReport &report);

@@ -40,14 +40,4 @@ bool IsThisProgram(const std::string &path);
 
 } // namespace qz
 
-// The admin command's files name these as their own, and declare Install
-// ahead of use: a class of that name, then, which is the same value.
-namespace qzadmin {
-struct Install : qz::Install {};
-using qz::FindInstall;
-using qz::kFilterName;
-using qz::kGenericName;
-using qz::kSelf;
-} // namespace qzadmin
-
 #endif

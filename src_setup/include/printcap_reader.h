@@ -50,11 +50,4 @@ std::vector<PrintcapEntry> ReadPrintcap(std::string_view text);
 
 } // namespace qz
 
-// The admin command's files name these as their own.
-namespace qzadmin {
-using qz::PrintcapEntry;
-using qz::PrintcapField;
-using qz::ReadPrintcap;
-} // namespace qzadmin
-
 #endif

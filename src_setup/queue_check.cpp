@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace qzadmin {
+namespace qz {
 namespace {
 
 using Problem = QueueFact<QueueProblem>;
@@ -170,4 +170,4 @@ int FindQueueEntries(const std::string &name, const std::string &printcap,
 	return 0;
 }
 
-} // namespace qzadmin
+} // namespace qz

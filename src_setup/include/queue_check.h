@@ -9,15 +9,15 @@
 // found.  It judges entries as the printcap reader gives them, beside
 // which it belongs; the files it looks at are the setup layer's
 // (queue_files.h).
-#ifndef QZADMIN_QUEUE_CHECK_H
-#define QZADMIN_QUEUE_CHECK_H
+#ifndef QZ_QUEUE_CHECK_H
+#define QZ_QUEUE_CHECK_H
 
 #include "printcap_reader.h"
 
 #include <string>
 #include <vector>
 
-namespace qzadmin {
+namespace qz {
 
 // Where the queues are: the printcap named on the command line, or this
 // build's (/etc/printcap).
@@ -94,6 +94,6 @@ int CheckQueue(const std::string &name, const std::string &printcap,
 int FindQueueEntries(const std::string &name, const std::string &printcap,
     std::string *pPath, std::vector<PrintcapEntry> *pEntries);
 
-} // namespace qzadmin
+} // namespace qz
 
 #endif
