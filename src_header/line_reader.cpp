@@ -15,6 +15,36 @@ namespace {
 char s_aShared[131072];
 std::atomic_flag s_bSharedLent = ATOMIC_FLAG_INIT;
 
+constexpr bool IsBlank(char c)
+{
+	return c == ' ' || c == '\t';
+}
+
+// Copies text to pOut without its blanks; returns the length copied.  Most
+// lines hold a few spaces and no tab: the runs between the spaces are
+// copied whole rather than character by character.
+std::size_t CopyWithoutBlanks(std::string_view text, char *pOut)
+{
+	std::size_t nOut = 0;
+	if (std::memchr(text.data(), '\t', text.size()) != nullptr) {
+		for (const char c : text) {
+			if (!IsBlank(c))
+				pOut[nOut++] = c;
+		}
+		return nOut;
+	}
+	while (!text.empty()) {
+		const char *pSpace = static_cast<const char *>(
+		    std::memchr(text.data(), ' ', text.size()));
+		const std::size_t nRun = pSpace == nullptr ? text.size() :
+		    static_cast<std::size_t>(pSpace - text.data());
+		std::memcpy(pOut + nOut, text.data(), nRun);
+		nOut += nRun;
+		text.remove_prefix(pSpace == nullptr ? nRun : nRun + 1);
+	}
+	return nOut;
+}
+
 } // namespace
 
 LineReader::LineReader(int fd) : fd_(fd)
@@ -105,7 +135,7 @@ char *StripBlanks(char *pszLine)
 {
 	char *pOut = pszLine;
 	for (const char *pIn = pszLine; *pIn != '\0'; ++pIn) {
-		if (*pIn != ' ' && *pIn != '\t')
+		if (!IsBlank(*pIn))
 			*pOut++ = *pIn;
 	}
 	*pOut = '\0';
@@ -121,16 +151,13 @@ int ReadContentLine(LineReader &reader, char (&szLine)[QZ_LINE_SIZE])
 			return nResult;
 		// Comments and blank lines are most of a large file: skip them
 		// before copying anything.
-		const std::size_t nFirst = piece.find_first_not_of(" \t");
-		if (nFirst == std::string_view::npos || piece[nFirst] == '#')
+		std::size_t nFirst = 0;
+		while (nFirst < piece.size() && IsBlank(piece[nFirst]))
+			++nFirst;
+		if (nFirst == piece.size() || piece[nFirst] == '#')
 			continue;
-		// Most lines hold no blank: copy them whole and strip only when
-		// there is something to strip.
-		std::memcpy(szLine, piece.data(), piece.size());
-		szLine[piece.size()] = '\0';
-		if (std::memchr(szLine, ' ', piece.size()) != nullptr ||
-		    std::memchr(szLine, '\t', piece.size()) != nullptr)
-			StripBlanks(szLine);
+		// A piece fits in szLine.
+		szLine[CopyWithoutBlanks(piece.substr(nFirst), szLine)] = '\0';
 		return 1;
 	}
 }

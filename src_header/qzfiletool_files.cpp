@@ -61,12 +61,14 @@ bool NoteRow(int nRow, int nLine, FileReport *pReport)
 }
 
 // Applies one entry of a [SelectionItem] section.  Returns 0 when it was
-// used, otherwise the problem (QZ_LINE_*).
-int ApplyCapabilityLine(const char *pszLine, int nLine, RcInfo *pRcInfo,
-    FileReport *pReport)
+// used, otherwise the problem (QZ_LINE_*).  *pnLikely is the row the next
+// line most likely names.
+int ApplyCapabilityLine(const char *pszLine, int nLine, int *pnLikely,
+    RcInfo *pRcInfo, FileReport *pReport)
 {
 	char szEntry[QZ_VALUE_SIZE];
-	const int nRow = SplitParamLine(pszLine, szEntry);
+	const int nRow = qz::SplitRowLine(pszLine, szEntry, *pnLikely);
+	*pnLikely = nRow + 1;
 	if (nRow == -2)
 		return QZ_LINE_NO_EQUALS;
 	if (!qz::IsValidRow(nRow))
@@ -92,7 +94,7 @@ int ApplyCapabilityLine(const char *pszLine, int nLine, RcInfo *pRcInfo,
 // Where the line stands: 1 inside [SelectionItem], 0 before any section,
 // -1 inside another section (whose lines are not ours to judge).
 int ClassifyCapabilityLine(const char *pszLine, int nLine, int *pnWhere,
-    RcInfo *pRcInfo, FileReport *pReport)
+    int *pnLikely, RcInfo *pRcInfo, FileReport *pReport)
 {
 	if (pszLine[0] == '[') {
 		const bool bSelection = kSelectionHeader == pszLine;
@@ -104,16 +106,18 @@ int ClassifyCapabilityLine(const char *pszLine, int nLine, int *pnWhere,
 	if (*pnWhere == 0)
 		return QZ_LINE_OUTSIDE_SECTION;
 	return *pnWhere > 0 ?
-	    ApplyCapabilityLine(pszLine, nLine, pRcInfo, pReport) : 0;
+	    ApplyCapabilityLine(pszLine, nLine, pnLikely, pRcInfo, pReport) : 0;
 }
 
 // Applies one key=value line of a settings file.  Returns 0 when it was
-// used, otherwise the problem (QZ_LINE_*).
-int ApplySettingLine(const char *pszLine, int nLine, RcInfo *pRcInfo,
-    FileReport *pReport)
+// used, otherwise the problem (QZ_LINE_*).  *pnLikely as for a capability
+// line.
+int ApplySettingLine(const char *pszLine, int nLine, int *pnLikely,
+    RcInfo *pRcInfo, FileReport *pReport)
 {
 	char szValue[QZ_VALUE_SIZE];
-	const int nRow = SplitParamLine(pszLine, szValue);
+	const int nRow = qz::SplitRowLine(pszLine, szValue, *pnLikely);
+	*pnLikely = nRow + 1;
 	if (nRow == -2)
 		return QZ_LINE_NO_EQUALS;
 	if (!qz::IsValidRow(nRow))
@@ -185,8 +189,11 @@ int EntrySelectList(int nRow, const char *pszEntry, RcInfo *pRcInfo)
 	bool bMatched = false;
 	// The list ends at its first "}": nothing after it joins a word.
 	for (;;) {
-		const std::size_t nEnd = rest.find_first_of(",}");
-		if (nEnd == std::string_view::npos)
+		// A plain scan: find_first_of() looks each character up in the set.
+		std::size_t nEnd = 0;
+		while (nEnd < rest.size() && rest[nEnd] != ',' && rest[nEnd] != '}')
+			++nEnd;
+		if (nEnd == rest.size())
 			return -1;
 		const int nChoice = qz::FindChoice(param, qz::Head(rest, nEnd));
 		if (nChoice >= 0) {
@@ -242,11 +249,12 @@ int ReadCapabilities(qz::LineReader &reader, const char *pszName,
 	Trace("LoadFuncFile: file(%s)\n", pszName);
 	char szLine[QZ_LINE_SIZE];
 	int nWhere = 0;
+	int nLikely = 0;
 	int nRead;
 	while ((nRead = qz::ReadContentLine(reader, szLine)) > 0) {
 		const int nLine = reader.LineNumber();
 		TellSink(pReport, nLine, ClassifyCapabilityLine(szLine, nLine,
-		    &nWhere, pRcInfo, pReport), szLine);
+		    &nWhere, &nLikely, pRcInfo, pReport), szLine);
 	}
 	return nRead < 0 ? ReportError(ERR_OPEN_FILE, pszName) : 0;
 }
@@ -259,6 +267,7 @@ int ReadSettings(qz::LineReader &reader, const char *pszName,
 	char szLine[QZ_LINE_SIZE];
 	bool bHeaderSeen = false;
 	int nResult = 0;
+	int nLikely = 0;
 	int nRead;
 	while ((nRead = qz::ReadContentLine(reader, szLine)) > 0) {
 		if (szLine[0] == '[') {
@@ -272,8 +281,8 @@ int ReadSettings(qz::LineReader &reader, const char *pszName,
 			break;
 		} else {
 			const int nLine = reader.LineNumber();
-			TellSink(pReport, nLine, ApplySettingLine(szLine, nLine, pRcInfo,
-			    pReport), szLine);
+			TellSink(pReport, nLine, ApplySettingLine(szLine, nLine,
+			    &nLikely, pRcInfo, pReport), szLine);
 		}
 	}
 	// A read error means the settings were only partly taken in; writing

@@ -26,6 +26,11 @@ int GetParamType(int nRow, const RcInfo *pRcInfo)
 
 int SplitParamLine(const char *pszLine, char *pszValue)
 {
+	return qz::SplitRowLine(pszLine, pszValue, 0);
+}
+
+int qz::SplitRowLine(const char *pszLine, char *pszValue, int nLikely)
+{
 	std::string_view line = View(pszLine);
 	const std::size_t nEquals = line.find('=');
 	if (nEquals == std::string_view::npos)
@@ -38,6 +43,11 @@ int SplitParamLine(const char *pszLine, char *pszValue)
 	    value.size() : QZ_VALUE_SIZE - 1;
 	std::memcpy(pszValue, value.data(), nCopy);
 	pszValue[nCopy] = '\0';
+	// Keys are unique, so trying the likely row first changes only the
+	// cost: a file written by the store lists its rows in table order.
+	if (nLikely >= 0 && nLikely < g_RcInfo.nParamCount &&
+	    qz::Equals(g_RcInfo.pParams[nLikely].pszKey, key))
+		return nLikely;
 	for (int nRow = 0; nRow < g_RcInfo.nParamCount; ++nRow) {
 		if (qz::Equals(g_RcInfo.pParams[nRow].pszKey, key))
 			return nRow;

@@ -25,6 +25,11 @@ constexpr bool IsRangePosition(int nRow)
 	return nRow == 4 || (nRow >= 13 && nRow <= 18);
 }
 
+// SplitParamLine() that tries row nLikely before the others: readers pass
+// the row after the one they found last.  Keys are unique, so the answer
+// is the same whatever nLikely is.
+int SplitRowLine(const char *pszLine, char *pszValue, int nLikely);
+
 // Index of the first choice whose value word is exactly `value`, or -1.
 int FindChoice(const ParamInfo &param, std::string_view value);
 
