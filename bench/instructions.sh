@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Counts the user-space instructions of a usage run and of a setting run on
 # the sample printer with callgrind (repeatable, unlike wall-clock time).
+# Budget: a setting run at most 240,000 instructions; over it, the script
+# ends with status 1 after its report.
 # Usage: bench/instructions.sh [build dir]   (default: build-bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,13 +29,24 @@ allocations() {  # prints valgrind's heap summary of one run
 		sed -n 's/.*total heap usage: \([0-9,]*\) allocs.*/\1/p'
 }
 
-row() {  # label, then the tool's arguments
-	local label=$1; shift
-	printf '%-44s %12s %12s\n' "$label" "$(count "$@")" "$(allocations "$@")"
+over=()
+row() {  # label, budget (- for none), then the tool's arguments
+	local label=$1 budget=$2 n; shift 2
+	n=$(count "$@" || true)  # a refused pair ends with its status
+	printf '%-44s %12s %12s' "$label" "${n:-no count}" "$(allocations "$@")"
+	if [ "$budget" != - ] && { [ -z "$n" ] || [ "$n" -gt "$budget" ]; }; then
+		over+=("$label")
+		printf '  over %s' "$budget"
+	fi
+	printf '\n'
 }
 
 printf '%-44s %12s %12s\n' "run" "instructions" "heap allocs"
-row "usage listing"
-row "setting run (-md Thick -copies 3 -pt Letter)" -md Thick -copies 3 -pt Letter
-row "refused pair (-md Thicker)" -md Thicker
+row "usage listing" -
+row "setting run (-md Thick -copies 3 -pt Letter)" 240000 -md Thick -copies 3 -pt Letter
+row "refused pair (-md Thicker)" -  -md Thicker
 echo "shared libraries: $(ldd "$build/src/qzprintconf" | awk '{print $1}' | tr '\n' ' ')"
+if [ ${#over[@]} -gt 0 ]; then
+	echo "over budget: ${over[*]}" >&2
+	exit 1
+fi

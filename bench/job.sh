@@ -2,8 +2,10 @@
 # What a print job costs the queue:
 #   - the user-space instructions of one "qzprintconf-admin job" run and of
 #     one filter run (valgrind --tool=callgrind; repeatable, unlike
-#     timings), for the common cases; target: at most 400,000 each, and the
-#     script ends with status 1, after its report, when a row goes over;
+#     timings), for the common cases; budget: at most 350,000 for a job
+#     that reads only the printer's settings or a named file, at most
+#     400,000 with own defaults or -Z options; the script ends with status
+#     1, after its report, when a row goes over;
 #   - the wall time of the filter, measured side by side with its yardstick
 #     in this one run, the median of several runs of each: a 100 MB job
 #     against the same data through `cat` alone (target: at most 1.1
@@ -62,15 +64,16 @@ filter_row() {
 	counted "$1" "$2" "$filter" "${@:3}"
 }
 counted() {  # <label> <rcname content, or - for none> <program and arguments...>
-	local label=$1 named=$2
+	local label=$1 named=$2 budget=350000 n
 	shift 2
+	# Own defaults (a row's label says so) or -Z options cost more.
+	case "$label $*" in *defaults* | *-Z* | *--options*) budget=400000 ;; esac
 	rm -f "$root/tmp/lprng_J_rcname"
 	[ "$named" = - ] || printf '%s' "$named" > "$root/tmp/lprng_J_rcname"
-	local n
 	n=$(count "$@")
-	if [ -z "$n" ] || [ "$n" -gt 400000 ]; then
+	if [ -z "$n" ] || [ "$n" -gt "$budget" ]; then
 		over+=("$label")
-		printf '%-58s %10s  over 400,000\n' "$label" "${n:-no count}"
+		printf '%-58s %10s  over %s\n' "$label" "${n:-no count}" "$budget"
 	else
 		printf '%-58s %10s\n' "$label" "$n"
 	fi
@@ -160,6 +163,6 @@ ratio "$size MB job, median of ${#cat_runs[@]}" cat "$(median "${cat_runs[@]}")"
 ratio "empty job, median of ${#true_runs[@]}" /bin/true "$(median "${true_runs[@]}")" \
 	"$(median "${empty_runs[@]}")" 1.5 1000 ms
 if [ ${#over[@]} -gt 0 ]; then
-	printf 'over 400,000 instructions: %s\n' "${over[@]}" >&2
+	printf 'over its instruction budget: %s\n' "${over[@]}" >&2
 	exit 1
 fi
