@@ -130,5 +130,33 @@ TEST(StripBlanks, RemovesEverySpaceAndTab)
 	}
 }
 
+// Content lines come without any blank however the blanks fall (runs of
+// spaces, tabs among them, at either end); comments and blank lines are
+// skipped, wherever their blanks are.
+TEST(ReadContentLine, GivesContentWithoutBlanksAndSkipsTheRest)
+{
+	const std::string text =
+	    "# comment\n"
+	    "   \t # indented comment\n"
+	    "\n"
+	    " \t \n"
+	    "MediaType = {Plain,Thin}\n"
+	    "  PageSize  =  { A4 ,  Letter }  \n"
+	    "Copies\t=\t{\"1~999\"}\n"
+	    "Duplex =\t{ None}\r\n"
+	    "a#b = c\n"
+	    "last= x";
+	const char *const kWant[] = {"MediaType={Plain,Thin}",
+	    "PageSize={A4,Letter}", "Copies={\"1~999\"}", "Duplex={None}",
+	    "a#b=c", "last=x"};
+	qz::LineReader reader{std::string_view(text)};
+	char szLine[QZ_LINE_SIZE];
+	for (const char *pszWant : kWant) {
+		ASSERT_EQ(qz::ReadContentLine(reader, szLine), 1) << pszWant;
+		EXPECT_STREQ(szLine, pszWant);
+	}
+	EXPECT_EQ(qz::ReadContentLine(reader, szLine), 0);
+}
+
 } // namespace
 } // namespace qztest
