@@ -275,17 +275,16 @@ purge_objects=("$folder" "$instance" "$rcname" "temporaries:$rcname"
 	"$completions/qzprintconf_$printer")
 installed() {
 	cleanup
-	"$A" "${add[@]}" >/dev/null || fail "printer for purge"
-	# Its first rename is the rcname file's: killed there, set leaves that
-	# file's temporary.
-	( strace -f -qq -o /dev/null -e trace=rename -e inject=rename:signal=KILL:when=1 \
-		"$A" set "$printer" Copies=3 >/dev/null 2>&1 ) 2>/dev/null || true
-	compgen -G "$rcname.qztmp.*" >/dev/null ||
-		fail "printer for purge: the killed set left no temporary of $rcname"
-	"$A" set "$printer" Copies=2 >/dev/null || fail "printer for purge: set"
-	touch "$rc.qztmp.Ab12Cd"
+	"$A" "${add[@]}" >/dev/null && "$A" set "$printer" Copies=2 >/dev/null ||
+		fail "printer for purge"
+	touch "$rc.qztmp.Ab12Cd" "$rcname.qztmp.Cd34Ef"
 }
 installed
+# The first rename of set is the rcname file's: killed there, set leaves
+# that file's temporary, as it is made.
+( strace -f -qq -o /dev/null -e trace=rename -e inject=rename:signal=KILL:when=1 \
+	"$A" set "$printer" Copies=3 >/dev/null 2>&1 ) 2>/dev/null || true
+expect_eq "killed set: temporaries of $rcname" 2 "$( (compgen -G "$rcname.qztmp.*" || true) | wc -l)"
 "$A" remove "$printer" --purge >"$work/out" || fail "clean purge"
 gone=$(describe "${purge_objects[@]}")
 for object in "$folder absent" "$rcname absent" "$rcname: temporaries: 0"; do
