@@ -4,6 +4,7 @@
 
 #include "data_file.h"
 #include "folder_entries.h"
+#include "folder_removal.h"
 #include "printer_leftovers.h"
 #include "rcname_settle.h"
 
@@ -206,10 +207,8 @@ int RemoveForeignLeftovers(const PrinterPlace &place, const Access &access,
 		if (errno == ENOENT || (!bFuncTemporary && S_ISREG(info.st_mode) &&
 		    info.st_nlink == 1 && MayChange(info.st_uid, access)))
 			continue;
-		const int nFlags = S_ISDIR(info.st_mode) ? AT_REMOVEDIR : 0;
-		if (::unlinkat(folder.Get(), entry.c_str(), nFlags) != 0 &&
-		    errno != ENOENT) {
-			(void)Fail(nFlags != 0 ? "rmdir" : "unlink");
+		// A folder goes whole, however deep.
+		if (RemoveTree(folder.Get(), entry.c_str()) < 0) {
 			nStatus = pSteps->Failed(StepAct::kRemove, path);
 			continue;
 		}

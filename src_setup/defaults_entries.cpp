@@ -3,13 +3,13 @@
 #include "defaults_entries.h"
 
 #include "folder_entries.h"
+#include "folder_removal.h"
 #include "printer_leftovers.h"
 
 #include "failure.h"
 #include "file_paths.h"
 #include "printer_paths.h"
 #include "settings_lock.h"
-#include "unique_fd.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -64,42 +64,11 @@ bool ReadEntryName(std::string_view rest, DefaultsEntry *pEntry)
 // A rewrite takes a moment; an hour-old temporary was left by a kill.
 constexpr time_t kStaleSeconds = 3600;
 
-// Anyone can make a folder, full of files, under a user's name; taking it
-// away must neither follow a link nor leave part of it.  How deep one is
-// taken apart at most.
-constexpr int kRemoveDepth = 16;
-
-// Removes `name` in the open folder fdParent, a folder with all it holds,
-// each level opened from the one above without following a link, so
-// nothing swapped in meanwhile leads elsewhere.  0, or -1 with the
-// failure recorded.
-int RemoveAt(int fdParent, const char *pszName, int nDepth)
-{
-	if (::unlinkat(fdParent, pszName, 0) == 0 || errno == ENOENT)
-		return 0;
-	if (errno != EISDIR && errno != EPERM)
-		return Fail("unlink");
-	if (nDepth == 0)
-		return FailWith("unlinkat (folders nested too deep)", ELOOP);
-	const UniqueFd fd(::openat(fdParent, pszName, O_RDONLY | O_DIRECTORY |
-	    O_NOFOLLOW | O_CLOEXEC));
-	std::vector<std::string> entries;
-	if (!fd.IsOpen())
-		return Fail("openat");
-	if (ReadFolder(fd.Get(), &entries) != 0)
-		return -1;
-	for (const std::string &entry : entries) {
-		if (RemoveAt(fd.Get(), entry.c_str(), nDepth - 1) != 0)
-			return -1;
-	}
-	if (::unlinkat(fdParent, pszName, AT_REMOVEDIR) != 0 && errno != ENOENT)
-		return Fail("rmdir");
-	return 0;
-}
-
+// Anyone can make a folder, full of files, under a user's name: it goes
+// whole, however deep, without a link in it followed.
 int RemoveEntry(const DefaultsEntry &entry, SetupSteps *pSteps)
 {
-	if (RemoveAt(AT_FDCWD, entry.path.c_str(), kRemoveDepth) != 0)
+	if (RemoveTree(AT_FDCWD, entry.path.c_str()) < 0)
 		return pSteps->Failed(StepAct::kRemove, entry.path);
 	pSteps->Add(StepKind::kRemoved, entry.path);
 	return 0;

@@ -3,13 +3,16 @@
 
 #include "defaults_entries.h"
 #include "folder_entries.h"
+#include "folder_removal.h"
 #include "printer_leftovers.h"
 
 #include "failure.h"
 #include "file_paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -58,20 +61,54 @@ int SortEntries(const PrinterPlace &place, std::vector<std::string> *pOurs,
 	return 0;
 }
 
-// The rcname file taken away.  Anyone can put something at its path: only
-// a file or a link there is the printer's to take; anything else stays.
+// Removes what is at path, a folder with all it holds, as a step.  Returns
+// 0 (also when it was not there), or -1 with the failure among the steps.
+int RemoveWhole(const std::string &path, SetupSteps *pSteps)
+{
+	const int nRemoved = RemoveTree(AT_FDCWD, path.c_str());
+	if (nRemoved < 0)
+		return pSteps->Failed(StepAct::kRemove, path);
+	if (nRemoved > 0)
+		pSteps->Add(StepKind::kRemoved, path);
+	return 0;
+}
+
+// The rcname file, or a temporary of it, taken away.  Anyone can put
+// something at their paths: only a file or a link there is the printer's
+// to take; anything else stays.  *pbRemoved tells whether it went.
+int RemoveRcnameEntry(const std::string &path, SetupSteps *pSteps,
+    bool *pbRemoved)
+{
+	struct stat info;
+	if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) &&
+	    !S_ISLNK(info.st_mode)) {
+		pSteps->Add(StepKind::kNotRcnameFile, path);
+		return 0;
+	}
+	return Remove(path, false, pSteps, pbRemoved);
+}
+
+// The rcname file taken away, with the temporaries of it that killed
+// setting runs left in its folder.
 int RemoveRcname(const PrinterPlace &place, SetupSteps *pSteps)
 {
-	bool bRemoved = false;
-	struct stat info;
-	if (::lstat(place.szRcname, &info) == 0 && !S_ISREG(info.st_mode) &&
-	    !S_ISLNK(info.st_mode))
-		pSteps->Add(StepKind::kNotRcnameFile, place.szRcname);
-	else if (Remove(place.szRcname, false, pSteps, &bRemoved) != 0)
-		return -1;
-	else if (bRemoved)
-		pSteps->SyncFolder(RcnameFolder());
-	return 0;
+	const std::string rcname = place.szRcname, folder = RcnameFolder();
+	bool bRemoved = false, bAny = false;
+	int nStatus = RemoveRcnameEntry(rcname, pSteps, &bAny);
+	std::vector<std::string> entries;
+	if (rcname.size() > folder.size() && ReadFolder(folder, &entries) != 0)
+		nStatus = pSteps->Failed(StepAct::kRead, folder);
+	const std::string name = rcname.substr(std::min(rcname.size(),
+	    folder.size() + 1));
+	for (const std::string &entry : entries) {
+		if (!IsTemporaryOf(entry, name))
+			continue;
+		nStatus |= RemoveRcnameEntry(folder + "/" + entry, pSteps, &bRemoved);
+		bAny = bAny || bRemoved;
+	}
+	if (bAny)
+		pSteps->SyncFolder(folder);
+	return nStatus;
 }
 
 } // namespace
@@ -82,8 +119,10 @@ int PurgePrinter(const PrinterPlace &place, SetupSteps *pSteps)
 	if (SortEntries(place, &ours, &foreign, pSteps) != 0)
 		return -1;
 	int nStatus = 0;
+	// A folder at one of the printer's names goes whole: someone who could
+	// write the folder made it, and it would keep the printer's name taken.
 	for (const std::string &path : ours)
-		nStatus |= Remove(path, false, pSteps);
+		nStatus |= RemoveWhole(path, pSteps);
 	nStatus |= RemoveRcname(place, pSteps);
 	// Every user's own defaults for it go with the printer; what cannot go
 	// there fails, and keeps nothing of the printer's own.

@@ -66,6 +66,10 @@ int RequirePrinter(const std::string &name, qz::PrinterPlace *pPlace)
 int RefuseDataCopies(const LpdJob &job)
 {
 	const long nCopies = DataCopies(std::getenv("HF"), job.dataFile);
+	if (nCopies == kCopiesOutOfRange)
+		return Say(kJobAbort, "the job asks for more copies of its data "
+		    "than can be counted (lpr -#): ask for copies with lpr -Z "
+		    "copies=N");
 	if (nCopies <= 1)
 		return kJobDone;
 	return Say(kJobAbort, "the job asks for " + std::to_string(nCopies) +

@@ -1,8 +1,10 @@
 // lpd's arguments and job environment, for the filter.
 #include "lpd_job.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 namespace qzfilter {
@@ -62,6 +64,18 @@ std::string_view Field(std::string_view text, char cEnd, std::string_view name)
 	return {};
 }
 
+// The count of one entry: 1 for none, a nonsense or a negative count, and
+// kCopiesOutOfRange for one a long does not hold.
+long EntryCopies(std::string_view entry)
+{
+	const std::string count(Field(entry, '\2', "copies"));
+	errno = 0;
+	const long nCount = std::strtol(count.c_str(), nullptr, 0);
+	if (errno == ERANGE)
+		return kCopiesOutOfRange;
+	return nCount > 1 ? nCount : 1;
+}
+
 } // namespace
 
 long DataCopies(const char *pszHold, const std::string &dataFile)
@@ -70,16 +84,18 @@ long DataCopies(const char *pszHold, const std::string &dataFile)
 		return 1;
 	// Entries end at \1: "copies=0x3\2dftransfername=dfA12host\2...".
 	// lpr lists a copied file once per copy; other clients once, with a
-	// count.
+	// count.  Anyone can submit a job: no count, nor their sum, may wrap.
 	long nCopies = 0;
 	std::string_view rest = Field(pszHold, '\n', "hfdatafiles");
 	while (!rest.empty()) {
 		const std::size_t nEnd = rest.find('\1');
 		const std::string_view entry = rest.substr(0, nEnd);
 		if (Field(entry, '\2', "dftransfername") == dataFile) {
-			const std::string count(Field(entry, '\2', "copies"));
-			const long nCount = std::strtol(count.c_str(), nullptr, 0);
-			nCopies += nCount > 1 ? nCount : 1;
+			const long nCount = EntryCopies(entry);
+			if (nCount == kCopiesOutOfRange ||
+			    nCount > std::numeric_limits<long>::max() - nCopies)
+				return kCopiesOutOfRange;
+			nCopies += nCount;
 		}
 		if (nEnd == std::string_view::npos)
 			break;

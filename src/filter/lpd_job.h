@@ -18,11 +18,16 @@ struct LpdJob {
 // ignored, as are "--admin PATH" of older printcap entries.
 LpdJob ReadArguments(int argc, char **argv);
 
+// What DataCopies() gives for counts that a long does not hold, one by
+// one or added up.
+constexpr long kCopiesOutOfRange = -1;
+
 // How many times lpd is about to print the data file, as the job's hold
 // file lists it (pszHold: LPRng's "HF" environment variable, one
 // key=value line each, its data files on the "hfdatafiles" line): 1 when
-// the file or the list is not known.  lpd passes no count to a filter:
-// for "lpr -#N" it runs the filter N times over the same data.
+// the file or the list is not known, kCopiesOutOfRange when the count is
+// past counting.  lpd passes no count to a filter: for "lpr -#N" it runs
+// the filter N times over the same data.
 long DataCopies(const char *pszHold, const std::string &dataFile);
 
 } // namespace qzfilter

@@ -133,27 +133,35 @@ done
 # the job's hold file, in the environment (LPRng's HF, its line
 # hfdatafiles: entries end at \1, fields at \2).  lpr lists a copied file
 # once per copy, another client once with a count; one copy, or other
-# files copied, print.
+# files copied, print.  Counts a long does not hold, alone or added up,
+# are refused as such, never wrapped into one that prints.
 entry() { printf 'copies=0x%s\002dftransfername=%s\002format=f\002N=(stdin)\001' "$1" "$2"; }
-copies=(
-	"lpr -#3|$(entry 1 dfA001host)$(entry 1 dfA001host)$(entry 1 dfA001host)|3"
-	"a count from another client|$(entry 2 dfA001host)|2"
+asks() { echo "qz-lprng-filter: the job asks for $1 copies of its data (lpr -#$1): ask for copies with lpr -Z copies=$1"; }
+uncounted="qz-lprng-filter: the job asks for more copies of its data than can be counted (lpr -#): ask for copies with lpr -Z copies=N"
+most=7fffffffffffffff  # the largest long
+copies=(  # name|the hold file's entries|the filter's message ("": it prints)
+	"lpr -#3|$(entry 1 dfA001host)$(entry 1 dfA001host)$(entry 1 dfA001host)|$(asks 3)"
+	"a count from another client|$(entry 2 dfA001host)|$(asks 2)"
 	"one copy|$(entry 1 dfA001host)|"
 	"another file copied|$(entry 1 dfA001host)$(entry 4 dfB001host)|"
+	"counts adding up to the largest long|$(entry 7ffffffffffffffe dfA001host)$(entry 1 dfA001host)|$(asks 9223372036854775807)"
+	"the largest long twice|$(entry $most dfA001host)$(entry $most dfA001host)|$uncounted"
+	"the largest long and one more|$(entry $most dfA001host)$(entry 1 dfA001host)|$uncounted"
+	"a count past the largest long|$(entry 10000000000000000 dfA001host)|$uncounted"
 )
 for entry in "${copies[@]}"; do
-	IFS='|' read -r name list count <<< "$entry"
+	IFS='|' read -r name list message <<< "$entry"
 	status=0
 	env -i HF="A=root@host+1"$'\n'"hfdatafiles=$list"$'\n'"size=5" "$timeout" 20 "$filter" -P"$printer" -edfA001host \
 		< "$work/data" > "$work/out" 2> "$work/err" || status=$?
-	if [ -z "$count" ]; then
+	if [ -z "$message" ]; then
 		expect_eq "$name: status" 0 "$status"
 		expect_job "$name"
 		continue
 	fi
 	expect_eq "$name: status" 2 "$status"
 	expect_eq "$name: output" "" "$(cat "$work/out")"
-	grep -qF "lpr -Z copies=$count" "$work/err" || fail "$name: message: $(cat "$work/err")"
+	expect_eq "$name: message" "$message" "$(cat "$work/err")"
 done
 
 # A printer that does not take the data (a full device, a reader gone):

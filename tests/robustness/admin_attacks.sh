@@ -11,10 +11,10 @@
 #             next "set" does not wait for it;
 #   prepared  what a member leaves before losing the printer (a second name
 #             of the settings file as the lock, held; a folder as the
-#             backup; a settings file too large to copy; a second name of a
-#             root-only file as the capability file) never keeps the
-#             settings file writable to them, nor is a root-only file
-#             copied anywhere readable;
+#             backup, and one 40 deep as a temporary; a settings file too
+#             large to copy; a second name of a root-only file as the
+#             capability file) never keeps the settings file writable to
+#             them, nor is a root-only file copied anywhere readable;
 #   rcname    a folder a user made at the rcname path does not stop a purge;
 #   names     names holding terminal controls reach root's terminal escaped,
 #             from "remove --purge" and from "add"; only the six-character
@@ -141,6 +141,7 @@ new_printer
 	fail "prepared: add --group"
 as_member ln "$rc" "$rc.qzlock"
 as_member mkdir "$rc.old"
+as_member mkdir -p "$rc.qztmp.Nest40$(printf '/d%.0s' {1..39})"  # 40 folders deep
 touch "$func.qztmp.Ab12Cd"  # what a killed access leaves
 rm -f "$work/user/locked"
 as_member flock "$rc.qzlock" sh -c 'touch "$1/locked"; exec sleep 60' sh "$work/user" \
@@ -149,7 +150,7 @@ held=$!
 at_exit kill $held
 for _ in $(seq 100); do [ -e "$work/user/locked" ] && break; sleep 0.05; done
 out=$(timeout 20 "$A" access "$p") || fail "prepared: access: $out"
-for gone in "$rc.qzlock" "$rc.old" "$func.qztmp.Ab12Cd"; do
+for gone in "$rc.qzlock" "$rc.old" "$rc.qztmp.Nest40" "$func.qztmp.Ab12Cd"; do
 	[ ! -e "$gone" ] || fail "prepared: $gone stays"
 done
 expect_eq "prepared: the settings file" "root root 644 1" "$(stat -c '%U %G %a %h' "$rc")"

@@ -33,7 +33,7 @@ bin=$work/bin completions=$work/share/bash-completion/completions
 instance=$bin/qzprintconf_$printer
 A=$bin/qzprintconf-admin
 cleanup() {
-	rm -rf "$folder" "$rcname" "$instance" "$completions/qzprintconf_$printer"
+	rm -rf "$folder" "$rcname" "$rcname".qztmp.* "$instance" "$completions/qzprintconf_$printer"
 	rm -rf "$root/.qzadd.$printer."*
 }
 at_exit cleanup
@@ -58,11 +58,15 @@ cause_of() {
 
 # What a command's state is, one line per object: a file with its content,
 # a folder with what it holds ("<folder>/.": its owner and mode alone).
-# "user:<path>": whether the other user has a file there.
+# "user:<path>": whether the other user has a file there; "temporaries:<path>":
+# how many temporaries of the file are there.
 describe() {
 	local path
 	for path in "$@"; do
-		if [[ $path == user:* ]]; then
+		if [[ $path == temporaries:* ]]; then
+			path=${path#temporaries:}
+			echo "$path: temporaries: $( (compgen -G "$path.qztmp.*" || true) | wc -l)"
+		elif [[ $path == user:* ]]; then
 			path=${path#user:}
 			echo "$path: the user's: $(find "$path" -maxdepth 0 -user "$other" 2>/dev/null | wc -l)"
 		elif [[ $path == */. ]]; then
@@ -265,18 +269,29 @@ done <<<"$access_points"
 echo "access: $(wc -l <<<"$access_points") calls, each failed and killed"
 
 # --- remove --purge --------------------------------------------------------
-# A printer with what its setting runs make: the rcname file, and a
-# temporary file a killed run left.
-purge_objects=("$folder" "$instance" "$rcname" "$completions/qzprintconf_$printer")
+# A printer with what its setting runs make: the rcname file, and the
+# temporary files killed runs left, the rcname file's among them.
+purge_objects=("$folder" "$instance" "$rcname" "temporaries:$rcname"
+	"$completions/qzprintconf_$printer")
 installed() {
 	cleanup
 	"$A" "${add[@]}" >/dev/null && "$A" set "$printer" Copies=2 >/dev/null ||
 		fail "printer for purge"
-	touch "$rc.qztmp.Ab12Cd"
+	touch "$rc.qztmp.Ab12Cd" "$rcname.qztmp.Cd34Ef"
 }
 installed
-"$A" remove "$printer" --purge >/dev/null || fail "clean purge"
+# The first rename of set is the rcname file's: killed there, set leaves
+# that file's temporary, as it is made.
+( strace -f -qq -o /dev/null -e trace=rename -e inject=rename:signal=KILL:when=1 \
+	"$A" set "$printer" Copies=3 >/dev/null 2>&1 ) 2>/dev/null || true
+expect_eq "killed set: temporaries of $rcname" 2 "$( (compgen -G "$rcname.qztmp.*" || true) | wc -l)"
+"$A" remove "$printer" --purge >"$work/out" || fail "clean purge"
 gone=$(describe "${purge_objects[@]}")
+for object in "$folder absent" "$rcname absent" "$rcname: temporaries: 0"; do
+	grep -qxF "$object" <<<"$gone" || fail "clean purge: not [$object]: $gone"
+done
+grep -q "^removed $rcname\.qztmp\." "$work/out" ||
+	fail "clean purge: the rcname file's temporary is not named: $(cat "$work/out")"
 installed
 purge_points=$(points_of "$A" remove "$printer" --purge)
 check_syncs "remove --purge"

@@ -7,7 +7,9 @@
 # defaults work again.
 #   squatted     another user made <printer>.<victim uid> first;
 #   symlink      a link there to a settings file of the victim's own;
-#   folder       a folder there, with files and folders in it;
+#   folder       a folder there, with files and folders in it; and one
+#                40 and 200 folders deep, and one deeper than any path
+#                may be long;
 #   hard link    a second name there of the victim's own settings file
 #                (only where protected_hardlinks lets a stranger make it),
 #                and of one of the victim's that anyone may write;
@@ -19,6 +21,8 @@
 # The first four are takeovers: the victim's "defaults" refuses and names
 # the file and root's remedy, root's "show" warns, root's "access" removes
 # them.  The victim's own broken files are theirs to clear with --reset.
+# "remove --purge" takes the deep folders at a defaults name and at the
+# names of the printer's own files' leftovers, and leaves nothing.
 # usage: defaults_attacks.sh <admin command built with shared roots>
 #        <tool built with shared roots> <source dir>
 admin=$(realpath "$1") tool=$(realpath "$2") source=$(realpath "$3")
@@ -116,6 +120,21 @@ plant_hardlink() { as "$attacker" ln "$(victims_settings)" "$file" 2>/dev/null; 
 plant_folder() {  # a folder, files and folders in it, that root must take apart
 	as "$attacker" mkdir -p "$file/a/b" && as "$attacker" touch "$file/x" "$file/a/b/y"
 }
+# nest <user> <path> <depth> <name length>: that many folders, one in the
+# other, each entered by its name alone so the path may be any length, and
+# a file in the deepest.  (Past PATH_MAX, cd cannot tell the shell where it
+# is, and says so: what matters is that it got there.)
+nest() {
+	as "$1" bash -c 'mkdir "$1" && cd "$1" || exit 1
+		name=$(printf "%*s" "$3" "" | tr " " d)
+		for ((i = 1; i < $2; i++)); do
+			mkdir "$name" && cd "$name" 2>/dev/null || exit 1
+		done
+		touch bottom' sh "$2" "$3" "$4" || fail "cannot make $2, $3 folders deep"
+}
+plant_deep40() { nest "$attacker" "$file" 40 1; }
+plant_deep200() { nest "$attacker" "$file" 200 1; }
+plant_deep_long() { nest "$attacker" "$file" 40 120; }  # 4800 bytes of path
 plant_hardlink_open() {
 	local target
 	target=$(victims_settings)
@@ -127,6 +146,9 @@ takeovers=(  # row|plant|why the victim's file is not read|root's show warning
 	"squatted|plant_squatted|@FILE@, which belongs to $attacker, not to $victim: $clears|@FILE@ belongs to $attacker, not to $victim: it blocks $victim's own defaults"
 	"symlink|plant_symlink|@FILE@, which cannot be read: a symbolic link, which is not followed: $clears|@FILE@ is not a regular file: $victim's own defaults cannot be set"
 	"folder|plant_folder|@FILE@, which cannot be read: not a regular file: $clears|@FILE@ is not a regular file: $victim's own defaults cannot be set"
+	"folder 40 deep|plant_deep40|@FILE@, which cannot be read: not a regular file: $clears|@FILE@ is not a regular file: $victim's own defaults cannot be set"
+	"folder 200 deep|plant_deep200|@FILE@, which cannot be read: not a regular file: $clears|@FILE@ is not a regular file: $victim's own defaults cannot be set"
+	"folder past PATH_MAX|plant_deep_long|@FILE@, which cannot be read: not a regular file: $clears|@FILE@ is not a regular file: $victim's own defaults cannot be set"
 	"hard link|plant_hardlink|@FILE@, which has another name (a hard link): $clears|@FILE@ has another name (a hard link): it is not read as $victim's own defaults"
 	"hard link, a file anyone may write|plant_hardlink_open|@FILE@, which has another name (a hard link): $clears|@FILE@ has another name (a hard link): it is not read as $victim's own defaults"
 )
@@ -150,6 +172,29 @@ for row in "${takeovers[@]}"; do
 	victim_works "$name"
 	echo "$name: never read, named by show, removed by access"
 done
+
+# --- deep folders: remove --purge takes them with the printer --------------
+# At the victim's defaults name, and at leftover names of the printer's
+# settings file (where only those who could change the printer can write).
+deep=(  # name in the printer's folder|depth|name length
+	"qz@P@rc.old|40|1"
+	"qz@P@rc.qztmp.Deep2x|200|1"
+	"qz@P@rc.qzlock|40|120"
+)
+new_printer
+plant_deep200
+for row in "${deep[@]}"; do
+	IFS='|' read -r name depth length <<<"$row"
+	nest root "$shared_printers/$p/inf/$(fill "$name")" "$depth" "$length"
+done
+out=$(timeout 60 "$A" remove "$p" --purge 2>"$work/err") ||
+	fail "deep: remove --purge: $(cat "$work/err")"
+expect_eq "deep: remove --purge said" "" "$(cat "$work/err")"
+[[ $out == *"removed $file"* ]] || fail "deep: purge did not say it removed $file: $out"
+[ ! -e "$shared_printers/$p" ] || fail "deep: the printer's folder stays"
+left=$(ls -A "$defaults" | grep -F "$p." || true)
+expect_eq "deep: the printer's defaults" "" "$left"
+echo "deep folders: remove --purge took them and the printer"
 
 # --- the victim's own file, not read: theirs to clear ----------------------
 plant_group_write() {
