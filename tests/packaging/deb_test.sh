@@ -39,22 +39,40 @@ for program in "$work"/unpacked/usr/bin/*; do
 done
 # Hardened as Debian's build flags harden a package: every program and
 # library calls the stack protector's check and binds now with its
-# relocations read-only, and on x86-64 is marked for indirect branch
-# tracking and shadow stacks (what -fcf-protection gives, and only when
-# every object linked in has it).
+# relocations read-only, and on x86-64 has control-flow protection.  That
+# marks the file for indirect branch tracking and shadow stacks only where
+# every object linked in has it, the C library's start-up files included;
+# where those are not marked (Debian 12), the code itself shows it: an
+# endbr64 at the start of each function that may be reached indirectly,
+# hundreds of them, where the start-up files bring two.
+amd64=
+if [ "$(dpkg-architecture -qDEB_HOST_ARCH)" = amd64 ]; then
+	amd64=endbr64
+	! grep -q 'x86 feature: IBT, SHSTK' <<<"$(readelf -W -n "$(g++ -print-file-name=crt1.o)")" ||
+		amd64=note
+fi
 elves=0
 while IFS= read -r -d '' file; do
-	readelf -h "$file" >/dev/null 2>&1 || continue
+	# Programs and shared libraries; not an archive's objects.
+	kind=$(readelf -h "$file" 2>/dev/null | sed -n 's/^ *Type: *\([A-Z]*\) .*/\1/p' || true)
+	[ "$kind" = EXEC ] || [ "$kind" = DYN ] || continue
 	elves=$((elves + 1))
 	name=${file#"$work/unpacked"}
-	readelf -W --dyn-syms "$file" | grep -q ' UND __stack_chk_fail\b' ||
+	# Read whole, so that grep -q never cuts readelf short.
+	symbols=$(readelf -W --dyn-syms "$file") dynamic=$(readelf -W -d "$file")
+	grep -q ' UND __stack_chk_fail\b' <<<"$symbols" ||
 		fail "$name: no stack protector (__stack_chk_fail is not referenced)"
-	readelf -W -d "$file" | grep -Eq '\(FLAGS\).*\bNOW\b|\(BIND_NOW\)' ||
+	grep -Eq '\(FLAGS\) +BIND_NOW|\(FLAGS_1\) +Flags:.* NOW\b' <<<"$dynamic" ||
 		fail "$name: not bound now"
-	readelf -W -l "$file" | grep -q GNU_RELRO || fail "$name: no read-only relocations"
-	if [ "$(dpkg-architecture -qDEB_HOST_ARCH)" = amd64 ]; then
-		readelf -W -n "$file" | grep -q 'x86 feature: IBT, SHSTK' ||
-			fail "$name: not marked for IBT and SHSTK: $(readelf -W -n "$file")"
+	grep -q GNU_RELRO <<<"$(readelf -W -l "$file")" || fail "$name: no read-only relocations"
+	if [ "$amd64" = note ]; then
+		notes=$(readelf -W -n "$file")
+		grep -q 'x86 feature: IBT, SHSTK' <<<"$notes" ||
+			fail "$name: not marked for IBT and SHSTK: $notes"
+	elif [ "$amd64" = endbr64 ]; then
+		branches=$(objdump -d --no-show-raw-insn "$file" | grep -c endbr64 || true)
+		[ "$branches" -ge 20 ] ||
+			fail "$name: no control-flow protection ($branches endbr64)"
 	fi
 done < <(find "$work/unpacked" -type f -print0)
 [ "$elves" -ge 3 ] || fail "only $elves programs and libraries found to check for hardening"
