@@ -28,14 +28,16 @@ package)
 test)
 	# clang++, GoogleTest and libFuzzer for the suite; then what the
 	# packaging and robustness tests and the benchmarks run: the package and
-	# its lint, man pages, strace, GNU time, valgrind, Ansible and what its
-	# module validator needs (voluptuous), ansible-lint for the collection's
-	# playbooks, sshd for the print hosts of the fleet test, a real LPRng, an
-	# interactive bash with bash-completion under tmux, python3 for the
-	# layers test, and setfacl for the ACL rows.
+	# its lint, man pages and their lint (mandoc), strace, GNU time,
+	# valgrind, Ansible and what its module validator needs (voluptuous),
+	# ansible-lint for the collection and its playbooks, sshd for the print
+	# hosts of the fleet test, a real LPRng, an interactive bash with
+	# bash-completion under tmux and shellcheck for its script, python3 for
+	# the layers test, and setfacl for the ACL rows.
 	packages=(cmake make g++ dpkg-dev file clang libgtest-dev libclang-rt-dev
-		lintian man-db groff-base strace time valgrind ansible-core
-		python3-voluptuous ansible-lint openssh-server python3 bash-completion tmux acl lprng) ;;
+		lintian man-db groff-base mandoc strace time valgrind ansible-core
+		python3-voluptuous ansible-lint openssh-server python3 bash-completion tmux
+		shellcheck acl lprng) ;;
 *)
 	echo "usage: scripts/deps.sh [demo|build|package|test]" >&2
 	exit 2 ;;

@@ -182,9 +182,9 @@ TEST_F(AdminTest, BadInputIsRefusedAndChangesNothing)
 		    "qzprintconf-admin: no such group: ''\n"},
 		{{"remove", fresh_}, 3, "qzprintconf-admin: no such instance: " +
 		    bin_ + "/qzprintconf_" + fresh_ + "\n"},
-		{{"show", fresh_}, 1, "qzprintconf-admin: no such printer: " + fresh_ +
+		{{"show", fresh_}, 3, "qzprintconf-admin: no such printer: " + fresh_ +
 		    " (see qzprintconf-admin list)\n"},
-		{{"set", fresh_, "md=Thick"}, 1, "qzprintconf-admin: no such printer: " +
+		{{"set", fresh_, "md=Thick"}, 3, "qzprintconf-admin: no such printer: " +
 		    fresh_ + " (see qzprintconf-admin list)\n"},
 		{{"add", fresh_}, 3, "qzprintconf-admin: no printer files for " + fresh_ +
 		    ": " + root + "/" + fresh_ + "/inf/qz" + fresh_ + "func and " + root +
@@ -261,6 +261,64 @@ TEST_F(AdminTest, EachWrongUseSaysWhatAndShowsItsUsageLine)
 		EXPECT_EQ(result.out, "");
 	}
 	EXPECT_FALSE(Exists(bin_ + "/qzprintconf_" + fresh_));
+}
+
+// Each status of the page's EXIT STATUS, from every subcommand that gives
+// it: scripts tell the reasons apart by status alone.  A printer without a
+// folder is status 3 for every subcommand that names one.
+TEST_F(AdminTest, EachSubcommandEndsWithItsDocumentedStatus)
+{
+	WriteFile(scratch_ / "badrc", "MediaType=Thin\n[X]\n");
+	ASSERT_EQ(::symlink("qzprintconf", (bin_ + "/qzprintconf_" + Name()).c_str()), 0);
+	const std::string missing = "no such printer: " + fresh_ +
+	    " (see qzprintconf-admin list)";
+	struct Case {
+		std::vector<std::string> args;
+		int nStatus;
+		std::string said;  // part of standard error
+	};
+	const Case kCases[] = {
+		{{"show", fresh_}, 3, missing},
+		{{"get", fresh_, "MediaType"}, 3, missing},
+		{{"set", fresh_, "md=Thick"}, 3, missing},
+		{{"set", fresh_, "--check", "md=Thick"}, 3, missing},
+		{{"defaults", fresh_}, 3, missing},
+		{{"defaults", fresh_, "md=Thick"}, 3, missing},
+		{{"keys", fresh_}, 3, missing},
+		{{"values", fresh_, "md"}, 3, missing},
+		{{"printcap", fresh_}, 3, missing},
+		{{"check", fresh_}, 3, missing},
+		{{"access", fresh_}, 3, missing},
+		{{"job", fresh_}, 3, missing},
+		{{"remove", fresh_}, 3, "no such instance: "},
+		{{"add", Name()}, 3, "instance already exists: "},
+		{{"add", fresh_}, 3, "no printer files for " + fresh_},
+		{{"add", fresh_, scratch_ / "missing", scratch_ / "rc"}, 1,
+		    "cannot read "},
+		{{"add", fresh_, scratch_ / "func", scratch_ / "badrc"}, 5,
+		    "invalid printer name at rc-file"},
+		{{"frobnicate"}, 2, "usage: qzprintconf-admin"},
+		{{"show"}, 2, "a printer name is missing"},
+		{{"get", Name(), "Nokey"}, 2, "unknown key: 'Nokey'"},
+		{{"set", Name(), "md"}, 2, "expected KEY=VALUE: "},
+		{{"set", Name(), "md=Glossy"}, 11, "'Glossy' is not permitted"},
+		{{"set", Name(), "--check", "md=Glossy"}, 11, "'Glossy' is not permitted"},
+		{{"set", Name(), "Copies=1000"}, 12, "1000 is outside 1..999"},
+		{{"defaults", Name(), "md=Glossy"}, 11, "'Glossy' is not permitted"},
+		{{"defaults", Name(), "Copies=1000"}, 12, "1000 is outside 1..999"},
+	};
+	const std::string settings = ReadFile(RcPath());
+	for (const Case &c : kCases) {
+		std::string line;
+		for (const std::string &arg : c.args)
+			line += " " + arg;
+		const RunResult result = Admin(c.args);
+		EXPECT_EQ(result.nStatus, c.nStatus) << line << ": " << result.err;
+		EXPECT_NE(result.err.find(c.said), std::string::npos) << line << ": "
+		    << result.err;
+	}
+	EXPECT_EQ(ReadFile(RcPath()), settings) << "a refusal writes nothing";
+	EXPECT_FALSE(Exists(std::string(QZ_TEST_PRINTERS_ROOT) + "/" + fresh_));
 }
 
 } // namespace

@@ -357,7 +357,7 @@ TEST_F(JobTest, ItsMisuseAndTheFilesItCannotDoWithout)
 		{{"job", Name(), "--check"}, 2, "qzprintconf-admin: job: unknown "
 		    "flag '--check'\n" + kUsage},
 		{{"job", "../x"}, 2, "qzprintconf-admin: invalid printer name: "},
-		{{"job", Name() + "none"}, 1, "qzprintconf-admin: no such printer: " +
+		{{"job", Name() + "none"}, 3, "qzprintconf-admin: no such printer: " +
 		    Name() + "none"},
 	};
 	for (const Case &c : kCases) {

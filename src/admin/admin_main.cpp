@@ -163,7 +163,7 @@ int RequirePrinter(const qz::PrinterPlace &place)
 	case 0:
 		return 0;
 	case ENOENT:
-		return Fail(1, "no such printer: " + name +
+		return Fail(kStatusConflict, "no such printer: " + name +
 		    " (see qzprintconf-admin list)");
 	default:
 		return FailOn(1, "cannot look for", place.szInf);

@@ -12,7 +12,8 @@
 namespace qzadmin {
 
 // Exit statuses beyond the store's own (1: file, 5: settings structure;
-// "set" also uses the tool's 11: not permitted and 12: out of bounds).
+// "set" and "defaults" also use the tool's 11: not permitted and 12: out
+// of bounds).
 constexpr int kStatusUsage = 2;     // bad arguments, printer name, key, value
 constexpr int kStatusConflict = 3;  // instance or files exist / missing
 

@@ -130,7 +130,7 @@ int SayFailure(const SetupStep &step, const std::string &printer)
 	case StepKind::kPathTooLong:
 		return Fail(1, "path too long for printer " + step.path);
 	case StepKind::kNoPrinter:
-		return Fail(1, "no such printer: " + printer + " (" +
+		return Fail(kStatusConflict, "no such printer: " + printer + " (" +
 		    Because(Path(step), step.cause) + ")");
 	case StepKind::kBothFilesExist:
 		return Fail(kStatusConflict, "printer file already exists: " +

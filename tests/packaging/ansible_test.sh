@@ -10,7 +10,7 @@
 # with what is wrong, a hand-edited settings file is repaired (its diff the
 # lines it really held) or with repair: false refused, and check mode
 # fails as the real run does where the user may not write the printer's
-# folder.
+# folder, or (the printer module) is not root.
 # usage: ansible_test.sh <admin command, test roots> <tool, test roots>
 #        <admin command, shared roots> <tool, shared roots> <source dir>
 admin=$(realpath "$1") tool=$(realpath "$2")
@@ -69,8 +69,8 @@ env -u ANSIBLE_COLLECTIONS_PATH -u ANSIBLE_COLLECTIONS_PATHS HOME="$work/home" \
 
 # 1b. ansible-lint, offline with its default rules, passes the shipped
 #     example, the playbooks of the fleet docs and of the collection's
-#     README, every module's EXAMPLES (as the tasks of one play) and the
-#     role.
+#     README, every module's EXAMPLES (as the tasks of one play), the role
+#     and the collection's root (galaxy.yml among it).
 if command -v ansible-lint >/dev/null; then
 	mkdir -p "$work/lint"
 	timeout 60 "$interpreter" - "$work/lint" "$source/docs/fleets.md" "$collection/README.md" \
@@ -100,7 +100,13 @@ PY
 	(cd "$work" && ansible_env "$work/home" timeout 300 ansible-lint --offline --nocolor \
 		lint/*.yml "$installed/roles/print_host") >"$work/out" 2>&1 ||
 		fail "ansible-lint: $(cat "$work/out")"
-	echo "ansible-lint: $(ls "$work/lint" | wc -l) playbooks and the role pass"
+	# The collection's root as its source holds it (galaxy.yml and all),
+	# from a copy, so that the source tree stays as it is.
+	cp -r "$collection" "$work/collection-root"
+	(cd "$work/collection-root" && ansible_env "$work/home" timeout 300 ansible-lint \
+		--offline --nocolor) >"$work/out" 2>&1 ||
+		fail "ansible-lint on the collection's root: $(cat "$work/out")"
+	echo "ansible-lint: $(ls "$work/lint" | wc -l) playbooks, the role and the collection's root pass"
 else
 	[ "${CI:-}" != true ] || fail "ansible-lint is not installed (scripts/deps.sh test installs it)"
 	echo "ansible-lint is not installed: playbooks not linted"
@@ -367,3 +373,65 @@ for options in '{MediaType: Thick}' '{MediaType: Plain}'; do
 	done
 done
 echo "ansible: check mode fails as the real run does where the user may not write the folder"
+
+# 6. The printer module for a user who is not root: add, access and remove
+#    change root's folders, so a task that would run one fails in check mode
+#    as in the real run, and neither changes anything.  A task with nothing
+#    to do is ok either way.
+if [ "$(id -u)" -ne 0 ]; then
+	# Another user's printers are that user's own, not root's.
+	echo "ansible: the printer module as a user who is not root: not checked (needs root)"
+	exit 0
+fi
+printer_task() {  # <name> <state> <more task lines> [ansible-playbook flags]
+	local name=$1 state=$2 more=$3 file
+	shift 3
+	file=$(mktemp "$work/printer.XXXXXX.yml")
+	chmod 644 "$file"
+	cat > "$file" <<YAML
+- hosts: localhost
+  gather_facts: false
+  tasks:
+    - qzprint.printconf.printer:
+        name: $name
+        state: $state
+        admin: $work/shared-bin/qzprintconf-admin
+${more:+        $more}
+YAML
+	(cd "$work" && ansible_env "$user_home" timeout 120 ansible-playbook \
+		-i "$work/hosts" "$file" "$@") >"$work/out" 2>&1
+}
+cp "$sample/qzSamplefunc" "$sample/qzSamplerc" "$work/shared-bin/"
+chmod 644 "$work/shared-bin"/qzSample*
+chmod 755 "$inf"
+new_printer=N$$
+at_exit rm -rf "$shared_printers/$new_printer" "$shared_tmp/lprng_${new_printer}_rcname" \
+	"$shared_instances/qzprintconf_$new_printer"
+files="capability: $work/shared-bin/qzSamplefunc, settings: $work/shared-bin/qzSamplerc"
+tree() {  # what the tasks could change; other tests share the roots
+	find "$shared_printers/$locked" "$shared_printers/$new_printer" \
+		"$shared_instances/qzprintconf_$locked" "$shared_instances/qzprintconf_$new_printer" \
+		"$shared_tmp/lprng_${locked}_rcname" "$shared_tmp/lprng_${new_printer}_rcname" \
+		-printf '%p %m %U %s\n' 2>/dev/null | sort || true  # some are not there
+}
+before_tree=$(tree)
+rows=(
+	"$new_printer|present|{$files}|add"
+	"$locked|present|{group: $(id -gn 0)}|access"
+	"$locked|absent||remove"
+	"$locked|absent|{purge: true}|remove"
+)
+for row in "${rows[@]}"; do
+	IFS='|' read -r name state more step <<<"$row"
+	[ -z "$more" ] || more=$(sed 's/^{//; s/}$//; s/, /\n        /g' <<<"$more")
+	for mode in --check ""; do
+		what="printer $name $state ${more//$'\n'/ } (${mode:-real run})"
+		! printer_task "$name" "$state" "$more" $mode || fail "$what: did not fail: $(cat "$work/out")"
+		grep -qF "\"cmd\": [\"$work/shared-bin/qzprintconf-admin\", \"$step\"" "$work/out" ||
+			fail "$what: not failed at $step: $(cat "$work/out")"
+		expect_eq "$what: changed nothing" "$before_tree" "$(tree)"
+	done
+done
+printer_task "$locked" present "" --check || fail "printer with nothing to do, check mode: $(cat "$work/out")"
+recap | grep -q 'changed=0 .*failed=0' || fail "printer with nothing to do: $(cat "$work/out")"
+echo "ansible: the printer module's check mode fails as the real run does for a user who is not root"

@@ -6,13 +6,23 @@
 # shell without bash-completion that sources the file itself.  In both:
 # option and value words, KEY=VALUE with only permitted values, flags
 # offered once, file names, and printer names and words that hold shell
-# code, which must be offered quoted and never run.
+# code, which must be offered quoted and never run.  The script passes
+# shellcheck.
 # usage: completion_test.sh <tool built with test roots>
 #   <admin command built with instance folders of its own>
 #   <the folder those are in (its bin/ and share/)> <source dir>
 tool=$(realpath "$1") admin=$(realpath "$2") local=$3 source=$4
 . "$source/tests/support/lib.sh"
 [ "${CI:-}" != true ] || skip() { fail "$* (CI must run this test)"; }
+# The script as bash reads it passes shellcheck (its bash-completion idioms
+# marked where they stand).
+if command -v shellcheck >/dev/null; then
+	findings=$(timeout 60 shellcheck -s bash "$source/packaging/qzprintconf.bash-completion" 2>&1) ||
+		fail "shellcheck: $findings"
+else
+	[ "${CI:-}" != true ] || fail "shellcheck is not installed (scripts/deps.sh test installs it)"
+	echo "shellcheck is not installed: the completion script not checked"
+fi
 command -v tmux >/dev/null || skip "tmux is not installed"
 [ -r /usr/share/bash-completion/bash_completion ] &&
 	[ -r /etc/profile.d/bash_completion.sh ] ||

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the .deb, checks its metadata and contents, runs lintian when it is
-# there, and installs, removes and purges it with dpkg in a private root,
-# with printer instances present: removal leaves nothing dangling.
+# Builds the .deb, checks its metadata, contents and hardening, runs lintian
+# when it is there, and installs, removes and purges it with dpkg in a
+# private root, with printer instances present: removal leaves nothing
+# dangling; the own-defaults folder keeps an owner and mode set with
+# dpkg-statoverride.
 # usage: deb_test.sh <build dir> <source dir>
 build=$1 source=$2
 . "$source/tests/support/lib.sh"
@@ -35,6 +37,45 @@ for program in "$work"/unpacked/usr/bin/*; do
 			fail "Depends: [$depends] does not name $owner (for $library of ${program##*/})"
 	done
 done
+# Hardened as Debian's build flags harden a package: every program and
+# library calls the stack protector's check and binds now with its
+# relocations read-only, and on x86-64 has control-flow protection.  That
+# marks the file for indirect branch tracking and shadow stacks only where
+# every object linked in has it, the C library's start-up files included;
+# where those are not marked (Debian 12), the code itself shows it: an
+# endbr64 at the start of each function that may be reached indirectly,
+# hundreds of them, where the start-up files bring two.
+amd64=
+if [ "$(dpkg-architecture -qDEB_HOST_ARCH)" = amd64 ]; then
+	amd64=endbr64
+	! grep -q 'x86 feature: IBT, SHSTK' <<<"$(readelf -W -n "$(g++ -print-file-name=crt1.o)")" ||
+		amd64=note
+fi
+elves=0
+while IFS= read -r -d '' file; do
+	# Programs and shared libraries; not an archive's objects.
+	kind=$(readelf -h "$file" 2>/dev/null | sed -n 's/^ *Type: *\([A-Z]*\) .*/\1/p' || true)
+	[ "$kind" = EXEC ] || [ "$kind" = DYN ] || continue
+	elves=$((elves + 1))
+	name=${file#"$work/unpacked"}
+	# Read whole, so that grep -q never cuts readelf short.
+	symbols=$(readelf -W --dyn-syms "$file") dynamic=$(readelf -W -d "$file")
+	grep -q ' UND __stack_chk_fail\b' <<<"$symbols" ||
+		fail "$name: no stack protector (__stack_chk_fail is not referenced)"
+	grep -Eq '\(FLAGS\) +BIND_NOW|\(FLAGS_1\) +Flags:.* NOW\b' <<<"$dynamic" ||
+		fail "$name: not bound now"
+	grep -q GNU_RELRO <<<"$(readelf -W -l "$file")" || fail "$name: no read-only relocations"
+	if [ "$amd64" = note ]; then
+		notes=$(readelf -W -n "$file")
+		grep -q 'x86 feature: IBT, SHSTK' <<<"$notes" ||
+			fail "$name: not marked for IBT and SHSTK: $notes"
+	elif [ "$amd64" = endbr64 ]; then
+		branches=$(objdump -d --no-show-raw-insn "$file" | grep -c endbr64 || true)
+		[ "$branches" -ge 20 ] ||
+			fail "$name: no control-flow protection ($branches endbr64)"
+	fi
+done < <(find "$work/unpacked" -type f -print0)
+[ "$elves" -ge 3 ] || fail "only $elves programs and libraries found to check for hardening"
 # Without the tools that find those libraries cpack refuses, rather than
 # build a package with no Depends: (each tool hidden in a mount namespace of
 # its own, as if it were not installed).
@@ -128,6 +169,28 @@ staying=$(for row in "${links[@]}"; do
 	read -r folder name target fate <<<"$row"
 	[ "$fate" = go ] || echo "$root/usr/local/$folder/$name"
 done | sort)
+# The own-defaults folder: made root's with mode 1733 and put right on each
+# configure, unless the administrator set its owner and mode with
+# dpkg-statoverride: then they stay, also when the folder has to be made.
+defaults=/var/lib/qzprintconf/defaults
+access_of() { stat -c '%U:%G %a' "$root$defaults"; }
+statoverride() { timeout 60 dpkg-statoverride --root="$root" --force-not-root "$@"; }
+dpkg_root -i "$deb" || fail "dpkg -i failed"
+expect_eq "the defaults folder" "root:root 1733" "$(access_of)"
+chmod 0777 "$root$defaults"
+dpkg_root -i "$deb" || fail "dpkg -i again failed"
+expect_eq "the defaults folder put right" "root:root 1733" "$(access_of)"
+statoverride --add root root 0710 "$defaults" || fail "dpkg-statoverride --add failed"
+chmod 0710 "$root$defaults"
+dpkg_root -i "$deb" || fail "dpkg -i with an override failed"
+expect_eq "the defaults folder under an override" "root:root 710" "$(access_of)"
+rmdir "$root$defaults"
+dpkg_root -i "$deb" || fail "dpkg -i with an override, no folder, failed"
+expect_eq "the defaults folder made under an override" "root:root 710" "$(access_of)"
+statoverride --remove "$defaults" || fail "dpkg-statoverride --remove failed"
+dpkg_root -i "$deb" || fail "dpkg -i without the override failed"
+expect_eq "the defaults folder after the override" "root:root 1733" "$(access_of)"
+
 for action in -r -P; do
 	dpkg_root -i "$deb" || fail "dpkg -i failed"
 	[ -x "$root/usr/bin/qzprintconf" ] || fail "tool not installed by dpkg"

@@ -13,6 +13,9 @@ import os
 
 # The admin command's own name, which its messages begin with.
 ADMIN_NAME = 'qzprintconf-admin'
+# Its exit status for a printer without a folder (and for an instance or
+# files that exist or do not).
+NO_SUCH_PRINTER = 3
 
 
 class Admin(object):
@@ -66,6 +69,8 @@ class Admin(object):
         return self.call(['show', printer, '--json'])[0] == 0
 
     def no_such_printer(self, printer):
+        """Fails as the admin command fails for a printer it does not
+        know, with its message and status."""
         self.module.fail_json(msg='%s: no such printer: %s (see %s list)'
                               % (ADMIN_NAME, printer, ADMIN_NAME),
-                              rc=None, cmd=[self.command, 'list'], stderr='')
+                              rc=NO_SUCH_PRINTER, cmd=[self.command, 'list'], stderr='')

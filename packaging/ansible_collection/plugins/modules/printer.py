@@ -101,6 +101,9 @@ attributes:
     description: Can run in check mode and return changed status prediction
       without modifying target.
     support: full
+    details:
+      - A task that would run C(add), C(access) or C(remove) fails in check
+        mode, as the real run does, where it does not run as root.
   diff_mode:
     description: Will return details on what has changed (or possibly needs
       changing in check mode), when in diff mode.
@@ -329,6 +332,22 @@ def printcap_entries(output):
 class Run(object):
     """The steps of a task, each run or, in check mode, only recorded."""
 
+    def require_root(self, args, **result):
+        """add, access and remove have no --check, and each of them gives
+        files to root, changes root's files or folders, or reads the
+        own-defaults folder that root alone may list: check mode fails for
+        another user, as the real run would."""
+        if os.geteuid() == 0:
+            return
+        try:
+            user = pwd.getpwuid(os.geteuid())[0]
+        except KeyError:
+            user = str(os.geteuid())
+        self.module.fail_json(msg='%s: %s: only root may add, repair or remove printers '
+                              '(this task runs as %s)' % (ADMIN_NAME, args[0], user),
+                              rc=None, cmd=[self.admin.command] + list(args), stderr='',
+                              actions=self.actions, output=self.output, **result)
+
     def __init__(self, module, admin):
         self.module, self.admin = module, admin
         self.actions, self.output = [], []
@@ -336,6 +355,7 @@ class Run(object):
     def step(self, args, **result):
         self.actions.append(' '.join(args))
         if self.module.check_mode:
+            self.require_root(args, **result)
             return ''
         rc, out, err, command = self.admin.call(args)
         if rc != 0:

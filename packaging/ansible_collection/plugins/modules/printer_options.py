@@ -81,8 +81,8 @@ attributes:
       changing in check mode), when in diff mode.
     support: full
 notes:
-  - Fails with C(no such printer) for a printer that
-    C(qzprintconf-admin list) does not list.
+  - Fails with C(no such printer) and C(rc) 3, as the admin command does,
+    for a printer that C(qzprintconf-admin list) does not list.
   - A refused value fails with the admin command's message, which names the
     key, the value and what is permitted; nothing is written then.
 requirements:
@@ -189,8 +189,8 @@ options:
   sample: {"MediaType": "Thick", "PageSize": "A4", "Copies": "2"}
 rc:
   description: The admin command's exit status, where a run of it failed
-    (11 for a value the capability file does not permit, 12 for a number
-    out of bounds).
+    (3 for no such printer, 11 for a value the capability file does not
+    permit, 12 for a number out of bounds).
   returned: failure
   type: int
   sample: 11

@@ -51,8 +51,8 @@ attributes:
 notes:
   - The number of users with their own defaults, and who they are, is known
     to root only; other users get C(null) there.
-  - Fails with C(no such printer) for a printer that
-    C(qzprintconf-admin list) does not list.
+  - Fails with C(no such printer) and C(rc) 3, as the admin command does,
+    for a printer that C(qzprintconf-admin list) does not list.
 requirements:
   - qzprintconf (C(qzprintconf-admin)) on the managed host.
 seealso:
@@ -303,6 +303,8 @@ def findings_of(admin, name):
     """check's findings: its status says clean or not, its lines (on
     standard error, but for the count that ends them) say what."""
     rc, out, err, command = admin.call(['check', name])
+    # 1 is findings; any other failure (3: the printer went meanwhile) is
+    # the task's.
     if rc not in (0, 1):
         admin.fail(rc, out, err, command)
     lines = (out + err).splitlines() if rc != 0 else []
