@@ -52,8 +52,10 @@ int SelfLock::LockOpen(UniqueFd fd, uid_t nUid, unsigned *pnWaitSeconds)
 	struct stat info;
 	if (::fstat(fd.Get(), &info) != 0)
 		return Fail("fstat");
+	// A file a writer before has just replaced or removed has no name
+	// left: start over with what is there now.
 	if (info.st_uid != nUid || info.st_nlink != 1)
-		return 1;
+		return StillNamed(fd.Get(), szPath_) ? 1 : 2;
 	// A file made here that another writer locked first is theirs now: on
 	// a failure it stays, and reads as none.
 	if (LockWithin(fd.Get(), pnWaitSeconds) != 0)
@@ -81,6 +83,8 @@ int SelfLock::Acquire(const char *pszPath, uid_t nUid, gid_t nGid,
 		// opened: either was put there by someone else.
 		if (!fd.IsOpen() && (errno == ELOOP || errno == EINVAL))
 			return 1;
+		if (!fd.IsOpen() && errno == EAGAIN)
+			continue;  // replaced between the look and the open
 		if (!fd.IsOpen() && errno != ENOENT)
 			return -1;
 		if (!fd.IsOpen()) {
