@@ -18,7 +18,14 @@
 #                own and holds settings text.
 # The first four are takeovers: the victim's "defaults" refuses and names
 # the file and root's remedy, root's "show" warns, root's "access" removes
-# them.  The victim's own broken files are theirs to clear with --reset.
+# them and gives the name back to the victim as an empty file of theirs,
+# so the attacker cannot plant it again.  The victim's own broken files
+# are theirs to clear with --reset.  Names beside the file hold nobody up:
+#   lock name    another user's <file>.qzlock (files are their own locks);
+#   temp name    another user's <file>.qztmp, the rewrite's temporary;
+# root's "access" removes both.  Then the victim's "defaults" is killed at
+# each file-system call in turn: the victim's next run leaves nothing but
+# the file itself.
 # usage: defaults_attacks.sh <admin command built with shared roots>
 #        <tool built with shared roots> <source dir>
 admin=$(realpath "$1") tool=$(realpath "$2") source=$(realpath "$3")
@@ -147,8 +154,40 @@ for row in "${takeovers[@]}"; do
 	out=$("$A" access "$p") || fail "$name: access"
 	[[ $out == *"removed $file"* ]] || fail "$name: access did not say it removed $file: $out"
 	expect_eq "$name: the victim's file the link named" "$kept" "$(cat "$work/victim/$p.rc" 2>/dev/null || true)"
+	expect_eq "$name: what access gives back" "$victim 644 0" "$(stat -c '%U %a %s' "$file")"
+	! $plant 2>/dev/null || fail "$name: the attacker planted it again after access"
+	as "$attacker" rm -f "$file" 2>/dev/null || true
+	expect_eq "$name: what the attacker left of it" "$victim 0" "$(stat -c '%U %s' "$file")"
+	out=$(as "$filter" "$A" job "$p" --user "$victim" 2>"$work/err") || fail "$name: job"
+	expect_eq "$name: the victim's jobs, given back an empty file" "$printed" "$out"
+	expect_eq "$name: the job's standard error" "" "$(cat "$work/err")"
 	victim_works "$name"
-	echo "$name: never read, named by show, removed by access"
+	echo "$name: never read, named by show, removed by access for good"
+done
+
+# --- names beside the file: nobody's lock, nobody's temporary -------------
+squats=(  # row|the name the attacker takes|root's show warning ("" none)
+	"lock name|@FILE@.qzlock|"
+	"temp name|@FILE@.qztmp|@FILE@.qztmp belongs to $attacker, not to $victim: it holds the name of $victim's temporary file"
+)
+for row in "${squats[@]}"; do
+	IFS='|' read -r name squat warning <<<"$row"
+	new_printer
+	squat=$(fill "$squat") warning=$(fill "$warning")
+	as "$attacker" sh -c 'printf "%s\n" "$1" >"$2"' sh "$(planted "$p")" "$squat" ||
+		fail "$name: the attacker cannot make $squat"
+	victim_works "$name"
+	expect_eq "$name: what is left beside the file" "$file $squat" "$(echo "$defaults/$p".*)"
+	shown=$("$A" show "$p") || fail "$name: show"
+	if [ -n "$warning" ]; then
+		[[ $shown == *"Warning: $warning (\"qzprintconf-admin access $p\" clears it)"* ]] ||
+			fail "$name: show does not warn: $shown"
+	fi
+	out=$("$A" access "$p") || fail "$name: access"
+	[[ $out == *"removed $squat"* ]] || fail "$name: access did not remove $squat: $out"
+	expect_eq "$name: after access" "$file" "$(echo "$defaults/$p".*)"
+	as "$victim" "$A" defaults "$p" Copies=2 >/dev/null || fail "$name: the victim's next run"
+	echo "$name: holds the victim up nowhere; access removes it"
 done
 
 # --- the victim's own file, not read: theirs to clear ----------------------
