@@ -245,6 +245,51 @@ json=$(as "$filter" "$A" job "$p" --user "$victim" --json) || fail "/proc: job -
 kill "$sleeper"
 echo "/proc: the rcname file's /proc file is never read"
 
+# --- the victim's "defaults" killed at each file-system call ---------------
+# After each kill the file holds the old or the new defaults (or, where
+# there was none, none at all); the victim's next run puts the new ones in
+# place and leaves nothing beside the file, the folder being one the victim
+# cannot list.
+. "$source/tests/support/faults.sh"
+command -v strace >/dev/null || skip "strace is not installed"
+calls=openat,read,write,fsync,close,rename,unlink,fchmod,fchown,flock,fstat,newfstatat,lseek
+args=(defaults "$p" MediaType=Thin Copies=3)
+new_printer
+args[1]=$p
+kill_start() {  # <old text, "" for no file>
+	rm -f "$defaults/$p".*
+	[ -z "$1" ] && return
+	printf '%s\n' "$1" >"$file"
+	chown "$victim:" "$file" && chmod 644 "$file"
+}
+old_text=$(printf '[%s]\n# user: %s\nCopies=2' "$p" "$victim")
+kill_start "$old_text"
+as "$victim" strace -f -qq -o "$work/victim/clean.trace" -e trace="$calls" "$A" "${args[@]}" \
+	>/dev/null || fail "kill: the clean run failed"
+new_text=$(cat "$file")
+[[ $new_text == *MediaType=Thin* ]] || fail "kill: the clean run wrote: $new_text"
+counts=$(call_counts "$work/victim/clean.trace")
+points=0
+while read -r count call; do
+	for ((n = 1; n <= count; n++)); do
+		for start in "$old_text" ""; do
+			kill_start "$start"
+			( as "$victim" strace -f -qq -o /dev/null -e trace="$call" \
+				-e inject="$call:signal=KILL:when=$n" "$A" "${args[@]}" \
+				>/dev/null 2>&1; exit $? ) 2>/dev/null || true
+			now=$(cat "$file" 2>/dev/null || true)
+			[ "$now" = "$start" ] || [ "$now" = "$new_text" ] || [ -z "$now" ] ||
+				fail "kill at $call #$n: the file holds neither old nor new: $now"
+			as "$victim" "$A" "${args[@]}" >/dev/null 2>"$work/err" ||
+				fail "kill at $call #$n: the next run: $(cat "$work/err")"
+			expect_eq "kill at $call #$n: what the next run leaves" "$file" "$(echo "$defaults/$p".*)"
+			expect_eq "kill at $call #$n: the file" "$new_text" "$(cat "$file")"
+			points=$((points + 1))
+		done
+	done
+done <<<"$counts"
+echo "kills: $points points, each cleaned up by the victim's next run"
+
 # --- ACLs: root's preview prints what the filter's job prints --------------
 # The victim's own file, its mode saying one thing and its ACL another.
 command -v setfacl >/dev/null || skip "setfacl (acl) is not installed"
