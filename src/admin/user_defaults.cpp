@@ -1,7 +1,7 @@
 // "defaults": a user's own defaults (user_defaults.h).  What a user sets
 // is checked as "set" checks it, and written by the layer that reads it
-// (own_defaults_update.h), under the settings lock of that file, as every
-// rewrite of a settings file is.
+// (own_defaults_update.h), under the lock that is the file itself, so
+// runs of one user take turns as every rewrite of a settings file does.
 #include "user_defaults.h"
 
 #include "admin_report.h"

@@ -53,7 +53,8 @@ EntryKind KindOf(const DefaultsEntry &entry, const struct stat &info);
 // empty file of theirs, which nobody else can remove; those of users who
 // no longer exist reported (kGoneUser, the uid its detail) and those
 // written for another user of the uid (kOtherUser, that user's name its
-// detail), or removed with bPrune.  Returns 0, or -1 with the failures among the steps.
+// detail), or removed with bPrune.  Returns 0, or -1 with the failures
+// among the steps.
 int TidyDefaults(const PrinterPlace &place, bool bPrune, SetupSteps *pSteps);
 
 // "remove --purge": every entry of the printer removed.  Returns 0, or -1
