@@ -89,6 +89,35 @@ int FillTemporary(UniqueFd fd, std::string_view content,
 
 } // namespace
 
+int PutNamedDurably(const char *pszTemp, const char *pszPath,
+    std::string_view content, const FileAccess &access, MoveFunction pMove)
+{
+	CleanupSlot slot;
+	UniqueFd fd;
+	{
+		TerminationBlock block;
+		fd = UniqueFd(::open(pszTemp, O_WRONLY | O_CREAT | O_EXCL |
+		    O_NOFOLLOW | O_CLOEXEC, 0600));
+		if (!fd.IsOpen())
+			return Fail("open");
+		(void)slot.Hold(pszTemp);
+	}
+	if (FillTemporary(std::move(fd), content, access) != 0 ||
+	    pMove(pszTemp, pszPath) != 0) {
+		ErrnoKeeper keep;
+		(void)::unlink(pszTemp);
+		return -1;
+	}
+	slot.Forget();
+	char szFolder[PATH_MAX];
+	const std::size_t nTemp = std::strlen(pszTemp);
+	if (nTemp < sizeof szFolder) {
+		std::memcpy(szFolder, pszTemp, nTemp + 1);
+		SyncFolderOf(szFolder);
+	}
+	return 0;
+}
+
 int PutFileDurably(const char *pszPath, std::string_view content,
     const FileAccess &access, MoveFunction pMove)
 {

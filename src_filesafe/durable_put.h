@@ -23,6 +23,12 @@ using MoveFunction = int (*)(const char *pszTemp, const char *pszPath);
 int PutFileDurably(const char *pszPath, std::string_view content,
     const FileAccess &access, MoveFunction pMove);
 
+// The same through the temporary file pszTemp, a name of the caller's
+// choice, created as a new file (never through a link): -1 with errno
+// EEXIST when anything is there already.
+int PutNamedDurably(const char *pszTemp, const char *pszPath,
+    std::string_view content, const FileAccess &access, MoveFunction pMove);
+
 } // namespace qz
 
 #endif

@@ -93,6 +93,8 @@ const char *DefaultsCode(DefaultsState state)
 		return "not_settings";
 	case DefaultsState::kOtherPrinter:
 		return "other_printer";
+	case DefaultsState::kOtherUser:
+		return "other_user";
 	case DefaultsState::kFilterCannot:
 		return "filter_cannot_read";
 	}
@@ -131,6 +133,10 @@ std::string DefaultsText(const JobSource &source)
 		return file + ", whose section is [" +
 		    Printable(defaults.szSection) + "], not [" + source.printer +
 		    "]";
+	case DefaultsState::kOtherUser:
+		return file + ", which was written for " +
+		    Printable(defaults.writer) + ", not for " +
+		    Printable(source.user) + " (an earlier user of the uid)";
 	case DefaultsState::kFilterCannot:
 		return file + ", which the print filter's user " +
 		    Printable(source.filterUser) + " cannot read";

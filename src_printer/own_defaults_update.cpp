@@ -4,6 +4,7 @@
 
 #include "durable_file.h"
 #include "durable_folder.h"
+#include "durable_named.h"
 #include "printer_paths.h"
 #include "row_values.h"
 
@@ -23,7 +24,8 @@ OwnDefaultsUpdate::OwnDefaultsUpdate(const PrinterPlace &place,
 
 std::string OwnDefaultsUpdate::Formatted() const
 {
-	return AnySet() ? FormatOwnDefaults(defaults_, place_.szName) : "";
+	return AnySet() ? FormatOwnDefaults(defaults_, place_.szName, user_) :
+	    "";
 }
 
 // Runs of one user at once take turns, as setting runs do: each reads
@@ -39,9 +41,14 @@ int OwnDefaultsUpdate::Open(const ChangeAsked &asked, ChangeResult *pResult)
 	char szPath[kPathSize];
 	if (!place_.DefaultsFile(owner_.nUid, szPath))
 		return pResult->Fail(ChangeStep::kPath, 1);
-	if (!asked.bCheck && lock_.Acquire(szPath) != 0) {
+	// A file that is not the user's own is not locked: it is read, and
+	// named as the takeover it is.
+	const int nLock = asked.bCheck ? 0 : lock_.Acquire(szPath, owner_.nUid,
+	    owner_.nGid);
+	const Failure cause = LastFailure();
+	if (nLock < 0) {
 		pResult->path = szPath;
-		pResult->cause = LastFailure();
+		pResult->cause = cause;
 		return pResult->Fail(ChangeStep::kLock, 1);
 	}
 	ReadOwnDefaults(place_, own_, owner_.nUid, nullptr, &defaults_,
@@ -50,6 +57,16 @@ int OwnDefaultsUpdate::Open(const ChangeAsked &asked, ChangeResult *pResult)
 	const bool bResetAll = asked.bReset && asked.words.empty();
 	if (defaults_.IsTakeover() || (!bResetAll && IsUnread()))
 		return pResult->Fail(ChangeStep::kBlocked, 1);
+	if (nLock > 0) {
+		// Someone else's a moment ago, the user's own now: root gave it
+		// back meanwhile.  Try again.
+		pResult->path = szPath;
+		pResult->cause = {kCallReplaced, EAGAIN};
+		return pResult->Fail(ChangeStep::kLock, 1);
+	}
+	(void)CurrentUserName(owner_.nUid, &user_);
+	if (!asked.bCheck)
+		RemoveLeftover();
 	return 0;
 }
 
@@ -101,6 +118,7 @@ int OwnDefaultsUpdate::Write(ChangeResult *pResult)
 {
 	pResult->path = defaults_.szPath;
 	if (!AnySet()) {
+		lock_.Keep();
 		if (::unlink(defaults_.szPath) != 0 && errno != ENOENT) {
 			(void)Fail("unlink");
 			pResult->cause = LastFailure();
@@ -120,11 +138,39 @@ int OwnDefaultsUpdate::Write(ChangeResult *pResult)
 		access.nUid = owner_.nUid;
 		access.nGid = owner_.nGid;
 	}
-	if (ReplaceFileDurably(defaults_.szPath, Formatted(), access) != 0) {
+	if (Replace(access) != 0) {
 		pResult->cause = LastFailure();
 		return pResult->Fail(ChangeStep::kWrite, 1);
 	}
 	return 0;
+}
+
+// What a killed run of the user's left at the temporary's name goes, as
+// the run holding the lock finds it; a name someone else holds stays
+// (the sticky folder would refuse anyway, and root's "access" clears it).
+// Failures are ignored: a leftover harms nothing.
+void OwnDefaultsUpdate::RemoveLeftover() const
+{
+	const std::string temp = std::string(defaults_.szPath) +
+	    kDefaultsTempSuffix;
+	struct stat there;
+	if (::lstat(temp.c_str(), &there) == 0 && there.st_uid == owner_.nUid)
+		(void)::unlink(temp.c_str());
+}
+
+// Through "<file>.qztmp"; through a name of its own when something is
+// there still (someone else's).
+int OwnDefaultsUpdate::Replace(const FileAccess &access)
+{
+	const std::string temp = std::string(defaults_.szPath) +
+	    kDefaultsTempSuffix;
+	lock_.Keep();
+	if (ReplaceFileVia(defaults_.szPath, temp.c_str(), Formatted(),
+	    access) == 0)
+		return 0;
+	if (errno != EEXIST)
+		return -1;
+	return ReplaceFileDurably(defaults_.szPath, Formatted(), access);
 }
 
 } // namespace qz

@@ -8,6 +8,7 @@
 
 #include "failure.h"
 #include "file_paths.h"
+#include "own_defaults.h"
 #include "printer_paths.h"
 #include "settings_lock.h"
 
@@ -44,10 +45,11 @@ bool ReadUid(std::string_view text, uid_t *pnUid)
 	return true;
 }
 
-// "<uid>", "<uid>.qztmp.XXXXXX" (exactly as a rewrite names its
-// temporary) or "<uid>.qzlock": the entry's uid, and whether it is a
-// temporary or a lock.  False for anything else, which is no file of this
-// printer's users (a printer "Office.1000.qztmp.abcdef" keeps its own).
+// "<uid>", "<uid>.qztmp" or "<uid>.qztmp.XXXXXX" (exactly as a rewrite
+// names its temporary) or "<uid>.qzlock": the entry's uid, and whether it
+// is a temporary or a lock.  False for anything else, which is no file of
+// this printer's users (a printer "Office.1000.qztmp.abcdef" keeps its
+// own).
 bool ReadEntryName(std::string_view rest, DefaultsEntry *pEntry)
 {
 	const std::size_t nDot = rest.find('.');
@@ -58,7 +60,8 @@ bool ReadEntryName(std::string_view rest, DefaultsEntry *pEntry)
 	    rest.substr(nDot);
 	pEntry->bLock = suffix == kLockSuffix;
 	pEntry->bTemporary = !suffix.empty() && !pEntry->bLock;
-	return !pEntry->bTemporary || IsTemporaryOf(rest, uid);
+	return !pEntry->bTemporary || suffix == kDefaultsTempSuffix ||
+	    IsTemporaryOf(rest, uid);
 }
 
 // A rewrite takes a moment; an hour-old temporary was left by a kill.
@@ -71,6 +74,37 @@ int RemoveEntry(const DefaultsEntry &entry, SetupSteps *pSteps)
 	if (RemoveTree(AT_FDCWD, entry.path.c_str()) < 0)
 		return pSteps->Failed(StepAct::kRemove, entry.path);
 	pSteps->Add(StepKind::kRemoved, entry.path);
+	return 0;
+}
+
+// A user's name taken back from someone else: an empty file of the user's
+// own there, which reads as no defaults and which nobody else can remove
+// from the sticky folder, so the same file cannot simply be put there
+// again.  Nothing for a uid that is no user's.  0, or -1 with the failure
+// among the steps.
+int GiveBack(const DefaultsEntry &entry, SetupSteps *pSteps)
+{
+	const struct passwd *pUser = ::getpwuid(entry.nUid);
+	if (pUser == nullptr)
+		return 0;
+	const std::string user = pUser->pw_name;
+	const gid_t nGid = pUser->pw_gid;
+	const UniqueFd fd(::open(entry.path.c_str(), O_RDONLY | O_CREAT |
+	    O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+	if (!fd.IsOpen()) {
+		(void)Fail("open");
+		return pSteps->Failed(StepAct::kCreate, entry.path);
+	}
+	pSteps->Add(StepKind::kCreated, entry.path);
+	if (::fchown(fd.Get(), entry.nUid, nGid) != 0) {
+		(void)Fail("fchown");
+		return pSteps->Failed(StepAct::kGiveOwner, entry.path);
+	}
+	if (::fchmod(fd.Get(), 0644) != 0) {
+		(void)Fail("fchmod");
+		return pSteps->Failed(StepAct::kSetMode, entry.path);
+	}
+	pSteps->Add(StepKind::kAccess, entry.path, user + ", mode 0644, empty");
 	return 0;
 }
 
@@ -128,18 +162,28 @@ bool MakeFolder(SetupSteps *pSteps)
 
 EntryKind KindOf(const DefaultsEntry &entry, const struct stat &info)
 {
+	const std::string_view name = entry.name;
+	constexpr std::string_view kFixedTemp = kDefaultsTempSuffix;
+	const bool bFixedTemp = name.size() > kFixedTemp.size() &&
+	    name.substr(name.size() - kFixedTemp.size()) == kFixedTemp;
+	// Someone else at the temporary's one name holds no user up, but is
+	// not theirs to keep.
+	if (bFixedTemp && info.st_uid != entry.nUid)
+		return EntryKind::kTakeover;
 	if (entry.bTemporary)
 		return EntryKind::kTemporary;
-	// A lock of anyone but the user and root holds the user up.
 	if (entry.bLock)
-		return S_ISREG(info.st_mode) && info.st_nlink == 1 &&
-		    (info.st_uid == entry.nUid || info.st_uid == 0) ?
-		    EntryKind::kLock : EntryKind::kTakeover;
+		return EntryKind::kLock;
 	if (!S_ISREG(info.st_mode) || info.st_uid != entry.nUid ||
 	    info.st_nlink != 1)
 		return EntryKind::kTakeover;
-	return ::getpwuid(entry.nUid) == nullptr ? EntryKind::kGoneUser :
-	    EntryKind::kOwn;
+	const struct passwd *pUser = ::getpwuid(entry.nUid);
+	if (pUser == nullptr)
+		return EntryKind::kGoneUser;
+	const std::string current = pUser->pw_name;
+	const std::string recorded = ReadRecordedUser(entry.path.c_str());
+	return recorded.empty() || recorded == current ? EntryKind::kOwn :
+	    EntryKind::kOtherUser;
 }
 
 int TidyDefaults(const PrinterPlace &place, bool bPrune, SetupSteps *pSteps)
@@ -149,27 +193,36 @@ int TidyDefaults(const PrinterPlace &place, bool bPrune, SetupSteps *pSteps)
 	    ListDefaults(place, &entries, pSteps) != 0)
 		return -1;
 	int nStatus = 0;
-	bool bRemoved = false;
+	bool bChanged = false;
 	for (const DefaultsEntry &entry : entries) {
 		struct stat info;
 		if (::lstat(entry.path.c_str(), &info) != 0)
 			continue;
 		const EntryKind kind = KindOf(entry, info);
+		const bool bLeftover = kind == EntryKind::kGoneUser ||
+		    kind == EntryKind::kOtherUser;
 		const bool bStale = kind == EntryKind::kTemporary &&
 		    info.st_mtime + kStaleSeconds < std::time(nullptr);
 		if (kind == EntryKind::kGoneUser && !bPrune)
 			pSteps->Add(StepKind::kGoneUser, entry.path,
 			    std::to_string(entry.nUid));
-		const bool bRemove = kind == EntryKind::kTakeover || bStale ||
-		    (kind == EntryKind::kGoneUser && bPrune);
+		if (kind == EntryKind::kOtherUser && !bPrune)
+			pSteps->Add(StepKind::kOtherUser, entry.path,
+			    ReadRecordedUser(entry.path.c_str()));
+		const bool bRemove = kind == EntryKind::kTakeover ||
+		    kind == EntryKind::kLock || bStale || (bLeftover && bPrune);
 		if (!bRemove)
 			continue;
-		if (RemoveEntry(entry, pSteps) != 0)
+		if (RemoveEntry(entry, pSteps) != 0) {
 			nStatus = -1;
-		else
-			bRemoved = true;
+			continue;
+		}
+		bChanged = true;
+		if (kind == EntryKind::kTakeover && !entry.bTemporary &&
+		    !entry.bLock && GiveBack(entry, pSteps) != 0)
+			nStatus = -1;
 	}
-	if (bRemoved)
+	if (bChanged)
 		pSteps->SyncFolder(DefaultsFolder());
 	return nStatus;
 }

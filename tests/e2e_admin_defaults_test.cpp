@@ -83,7 +83,7 @@ TEST_F(DefaultsTest, SetShowResetRoundTrip)
 	EXPECT_EQ(set.out, "MediaType: (not set) -> Thick\nPageSize: (not set) "
 	    "-> Letter\nCopies: (not set) -> 3\n");
 	EXPECT_EQ(set.err, "");
-	EXPECT_EQ(ReadFile(mine_), "[" + Name() + "]\nMediaType=Thick\n"
+	EXPECT_EQ(ReadFile(mine_), "[" + Name() + "]\n# user: " + me_ + "\nMediaType=Thick\n"
 	    "PageSize=Letter\nCopies=3\n");
 	EXPECT_EQ(ModeOf(mine_), 0644u);
 	EXPECT_FALSE(Exists(RcnamePath())) << "the queue's choice is not touched";
@@ -112,7 +112,7 @@ TEST_F(DefaultsTest, SetShowResetRoundTrip)
 	EXPECT_EQ(some.nStatus, 0) << some.err;
 	EXPECT_EQ(some.out, "PageSize: Letter -> (not set)\nCopies: 3 -> "
 	    "(not set)\n");
-	EXPECT_EQ(ReadFile(mine_), "[" + Name() + "]\nMediaType=Thick\n");
+	EXPECT_EQ(ReadFile(mine_), "[" + Name() + "]\n# user: " + me_ + "\nMediaType=Thick\n");
 
 	const RunResult all = Defaults({"--reset"});
 	EXPECT_EQ(all.nStatus, 0) << all.err;
@@ -153,7 +153,7 @@ TEST_F(DefaultsTest, RunsAtOnceLoseNoKey)
 			ASSERT_EQ(::waitpid(pid, &nWait, 0), pid);
 			EXPECT_TRUE(WIFEXITED(nWait) && WEXITSTATUS(nWait) == 0);
 		}
-		EXPECT_EQ(ReadFile(mine_), "[" + Name() + "]\nMediaType=Thick\n"
+		EXPECT_EQ(ReadFile(mine_), "[" + Name() + "]\n# user: " + me_ + "\nMediaType=Thick\n"
 		    "Copies=7\nCollate=ON\nDuplex=DuplexTumble\n") << "round " << nRound;
 	}
 	::posix_spawn_file_actions_destroy(&quiet);
@@ -218,8 +218,8 @@ TEST_F(DefaultsTest, CheckWritesNothing)
 		    "{\"changed\": true, \"file\": \"" + mine_ + "\", \"changes\": "
 		    "[{\"key\": \"MediaType\", \"old\": null, \"new\": \"Thin\"}, "
 		    "{\"key\": \"Copies\", \"old\": \"2\", \"new\": \"4\"}], "
-		    "\"repaired\": [], \"before\": \"[" + Name() + "]\\u000aCopies=2"
-		    "\\u000a\", \"after\": \"[" + Name() + "]\\u000aMediaType=Thin"
+		    "\"repaired\": [], \"before\": \"[" + Name() + "]\\u000a# user: " + me_ + "\\u000aCopies=2"
+		    "\\u000a\", \"after\": \"[" + Name() + "]\\u000a# user: " + me_ + "\\u000aMediaType=Thin"
 		    "\\u000aCopies=4\\u000a\"}\n"},
 	};
 	for (const Case &c : kCases) {
@@ -237,10 +237,10 @@ TEST_F(DefaultsTest, CheckWritesNothing)
 	const RunResult json = Defaults({"--json", "Copies=5"});
 	EXPECT_EQ(json.out, "{\"changed\": true, \"file\": \"" + mine_ + "\", "
 	    "\"changes\": [{\"key\": \"Copies\", \"old\": \"2\", \"new\": "
-	    "\"5\"}], \"repaired\": [], \"before\": \"[" + Name() + "]\\u000a"
-	    "Copies=2\\u000a\", \"after\": \"[" + Name() + "]\\u000aCopies=5"
+	    "\"5\"}], \"repaired\": [], \"before\": \"[" + Name() + "]\\u000a# user: " + me_ + "\\u000a"
+	    "Copies=2\\u000a\", \"after\": \"[" + Name() + "]\\u000a# user: " + me_ + "\\u000aCopies=5"
 	    "\\u000a\"}\n");
-	EXPECT_EQ(ReadFile(mine_), "[" + Name() + "]\nCopies=5\n");
+	EXPECT_EQ(ReadFile(mine_), "[" + Name() + "]\n# user: " + me_ + "\nCopies=5\n");
 }
 
 // A job prints each option from the highest layer that gives it: its own
@@ -403,7 +403,7 @@ TEST_F(DefaultsTest, AccessPrunesGoneUsersAndPurgeTakesAll)
 	EXPECT_NE(pruned.out.find("removed " + gone + "\n"), std::string::npos)
 	    << pruned.out;
 	EXPECT_FALSE(Exists(gone));
-	EXPECT_EQ(ReadFile(mine_), "[" + Name() + "]\nCopies=2\n")
+	EXPECT_EQ(ReadFile(mine_), "[" + Name() + "]\n# user: " + me_ + "\nCopies=2\n")
 	    << "a user's own file stays";
 
 	ASSERT_EQ(Admin({"add", fresh_, scratch_ / "func", scratch_ / "rc"}).nStatus,
@@ -418,6 +418,56 @@ TEST_F(DefaultsTest, AccessPrunesGoneUsersAndPurgeTakesAll)
 	    << purged.out;
 	EXPECT_FALSE(Exists(fresh));
 	EXPECT_TRUE(Exists(mine_)) << "another printer's defaults stay";
+}
+
+// A file records whose it is: one written for another user of the uid (a
+// uid given again after its user was deleted) is not read, and root's show
+// and access name it as a leftover.  An empty file, what root gives back
+// after a takeover, is no defaults anywhere.
+TEST_F(DefaultsTest, AFileOfAnEarlierUserOfTheUidIsNotRead)
+{
+	const std::string earlier = me_ + "x";
+	WriteFile(mine_, "[" + Name() + "]\n# user: " + earlier +
+	    "\nCopies=7\n");
+	::chmod(mine_.c_str(), 0644);
+	const std::string why = mine_ + ", which was written for " + earlier +
+	    ", not for " + me_ + " (an earlier user of the uid)";
+	const RunResult job = Job({});
+	EXPECT_EQ(job.nStatus, 0) << job.err;
+	EXPECT_EQ(job.out.find("Copies=7"), std::string::npos) << job.out;
+	EXPECT_EQ(job.err, "qzprintconf-admin: job: not using " + me_ +
+	    "'s own defaults: " + why + "\n");
+	const RunResult set = Defaults({"Copies=2"});
+	EXPECT_EQ(set.nStatus, 1);
+	EXPECT_EQ(set.err, "qzprintconf-admin: cannot change the defaults of " +
+	    me_ + ": " + why + " (\"qzprintconf-admin defaults " + Name() +
+	    " --reset\" clears it)\n");
+	if (::geteuid() == 0) {
+		const RunResult shown = Admin({"show", Name()});
+		EXPECT_NE(shown.out.find("Warning: " + mine_ + " was written for " +
+		    earlier + ", an earlier user of its uid: it is not read as " +
+		    me_ + "'s own defaults (\"qzprintconf-admin access " + Name() +
+		    " --prune\" removes it)\n"), std::string::npos) << shown.out;
+		const RunResult access = Admin({"access", Name()});
+		EXPECT_NE(access.out.find(mine_ + " was written for " + earlier +
+		    ", an earlier user of its uid (--prune removes it)\n"),
+		    std::string::npos) << access.out;
+		EXPECT_TRUE(Exists(mine_));
+		EXPECT_NE(Admin({"access", Name(), "--prune"}).out.find("removed " +
+		    mine_ + "\n"), std::string::npos);
+		EXPECT_FALSE(Exists(mine_));
+	}
+
+	WriteFile(mine_, "");
+	::chmod(mine_.c_str(), 0644);
+	const RunResult empty = Job({"--json"});
+	EXPECT_EQ(empty.err, "");
+	EXPECT_NE(empty.out.find("\"state\": \"none\""), std::string::npos)
+	    << empty.out;
+	EXPECT_NE(Defaults({}).out.find("Defaults: none"), std::string::npos);
+	EXPECT_EQ(Admin({"show", Name()}).err, "");
+	const RunResult first = Defaults({"Copies=3"});
+	EXPECT_EQ(first.out, "Copies: (not set) -> 3\n") << first.err;
 }
 
 // Root sees and clears another user's defaults, and does not set them;
@@ -493,7 +543,7 @@ TEST_F(OtherUserDefaultsTest, RootSeesAndClearsOnlyNonRootIsRefused)
 		EXPECT_EQ(result.nStatus, c.nStatus) << c.pszName;
 		EXPECT_EQ(result.err, c.err) << c.pszName;
 		EXPECT_EQ(result.out, "") << c.pszName;
-		EXPECT_EQ(ReadFile(theirs), "[" + Name() + "]\nMediaType=Thick\n"
+		EXPECT_EQ(ReadFile(theirs), "[" + Name() + "]\n# user: " + other_ + "\nMediaType=Thick\n"
 		    "Copies=4\n") << c.pszName;
 	}
 
@@ -518,7 +568,7 @@ TEST_F(OtherUserDefaultsTest, RootSeesAndClearsOnlyNonRootIsRefused)
 	const RunResult some = Defaults({"--user", other_, "--reset", "Copies"});
 	EXPECT_EQ(some.nStatus, 0) << some.err;
 	EXPECT_EQ(some.out, "Copies: 4 -> (not set)\n");
-	EXPECT_EQ(ReadFile(theirs), "[" + Name() + "]\nMediaType=Thick\n");
+	EXPECT_EQ(ReadFile(theirs), "[" + Name() + "]\n# user: " + other_ + "\nMediaType=Thick\n");
 	ASSERT_EQ(::lstat(theirs.c_str(), &info), 0);
 	EXPECT_EQ(info.st_uid, nOther_) << "rewritten by root, still theirs";
 	EXPECT_EQ(info.st_mode & 07777, 0644u);
@@ -562,7 +612,7 @@ TEST_F(OtherUserDefaultsTest, DriftIsRepairedKeepingTheOwnerOrRefused)
 	EXPECT_EQ(repaired.out, "MediaType: Bogus -> (not set)\n"
 	    "Brightness: 40 -> (not set)\nrepaired " + kFindings[0] +
 	    "\nrepaired " + kFindings[1] + "\nrepaired " + kFindings[2] + "\n");
-	EXPECT_EQ(ReadFile(theirs), "[" + Name() + "]\nPageSize=Letter\n"
+	EXPECT_EQ(ReadFile(theirs), "[" + Name() + "]\n# user: " + other_ + "\nPageSize=Letter\n"
 	    "Copies=4\n");
 	struct stat info {};
 	ASSERT_EQ(::lstat(theirs.c_str(), &info), 0);

@@ -21,6 +21,11 @@ using qz::UserName;
 std::string TakeoverText(const DefaultsEntry &entry, const struct stat &info)
 {
 	const std::string user = UserName(entry.nUid);
+	if (entry.bTemporary)
+		return Escaped(entry.path) + " belongs to " +
+		    Printable(UserName(info.st_uid)) + ", not to " + Printable(user) +
+		    ": it holds the name of " + Printable(user) + "'s temporary "
+		    "file";
 	if (!S_ISREG(info.st_mode))
 		return Escaped(entry.path) + " is not a regular file: " +
 		    Printable(user) + "'s own defaults cannot be set";
@@ -48,6 +53,13 @@ int SurveyDefaults(const qz::PrinterPlace &place, qz::FilterUser *pReader,
 		if (kind == EntryKind::kTakeover)
 			pBlocked->push_back(TakeoverText(entry, info) +
 			    " (\"qzprintconf-admin access " + printer + "\" clears it)");
+		if (kind == EntryKind::kOtherUser)
+			pBlocked->push_back(Escaped(entry.path) + " was written for " +
+			    Printable(qz::ReadRecordedUser(entry.path.c_str())) +
+			    ", an earlier user of its uid: it is not read as " +
+			    Printable(UserName(entry.nUid)) + "'s own defaults "
+			    "(\"qzprintconf-admin access " + printer + " --prune\" "
+			    "removes it)");
 		if (kind != EntryKind::kOwn)
 			continue;
 		// Listed only when their jobs read it, as a job judges it.
@@ -60,7 +72,7 @@ int SurveyDefaults(const qz::PrinterPlace &place, qz::FilterUser *pReader,
 			source.filterUser = pReader->Name();
 		if (source.defaults.IsRead())
 			pUsers->push_back(source.user);
-		else
+		else if (source.defaults.state != qz::DefaultsState::kNone)
 			pBlocked->push_back(Printable(source.user) + "'s own defaults "
 			    "are not read: " + DefaultsText(source));
 	}

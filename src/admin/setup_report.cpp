@@ -11,6 +11,7 @@
 namespace qzadmin {
 
 using qz::Escaped;
+using qz::Printable;
 using qz::SetupStep;
 using qz::StepAct;
 using qz::StepKind;
@@ -63,6 +64,11 @@ void SayDone(const SetupStep &step)
 		std::printf("%s belongs to uid %s, who is no user of this host "
 		    "(--prune removes it)\n", Path(step).c_str(),
 		    step.detail.c_str());
+		break;
+	case StepKind::kOtherUser:
+		std::printf("%s was written for %s, an earlier user of its uid "
+		    "(--prune removes it)\n", Path(step).c_str(),
+		    Printable(step.detail).c_str());
 		break;
 	default:
 		break;

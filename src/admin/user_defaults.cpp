@@ -1,7 +1,7 @@
 // "defaults": a user's own defaults (user_defaults.h).  What a user sets
 // is checked as "set" checks it, and written by the layer that reads it
-// (own_defaults_update.h), under the settings lock of that file, as every
-// rewrite of a settings file is.
+// (own_defaults_update.h), under the lock that is the file itself, so
+// runs of one user take turns as every rewrite of a settings file does.
 #include "user_defaults.h"
 
 #include "admin_report.h"
@@ -13,7 +13,6 @@
 #include "printer_loader.h"
 #include "quoting.h"
 #include "settings_drift.h"
-#include "settings_lock.h"
 
 #include <cstdio>
 #include <pwd.h>
@@ -138,9 +137,7 @@ int SayFailure(const qz::ChangeResult &result, const JobSource &source,
 		return Fail(1, "path too long for printer " + name);
 	case ChangeStep::kLock:
 		return Fail(1, "cannot change defaults: cannot lock " + Because(
-		    Escaped(result.path + qz::kLockSuffix), result.cause) +
-		    " (when it is not yours, root's \"qzprintconf-admin access " +
-		    name + "\" clears it)");
+		    Escaped(result.path), result.cause));
 	case ChangeStep::kBlocked:
 		return Fail(1, Blocked(source, bResetAll));
 	case ChangeStep::kDrift:

@@ -1,15 +1,24 @@
 // A user's own defaults file (own_defaults.h) as an options change takes
 // it (options_change.h), written by the layer that reads it: under the
-// settings lock of that file, replaced whole by a rename in the defaults
-// folder, owned by its user and readable by the print filter, writable by
-// nobody else, and removed when it is left holding nothing.
+// lock that is the file itself (self_lock.h), replaced whole by a rename in
+// the defaults folder, owned by its user and readable by the print filter,
+// writable by nobody else, recording its user's name, and removed when it
+// is left holding nothing.
+//
+// The rewrite's temporary file is "<file>.qztmp", a name the user's next
+// run finds without listing the folder (which only root may list): what a
+// killed run left there, that user's own, goes under the lock before it is
+// made again.  When someone else holds that name, the temporary gets a
+// name of its own ("<file>.qztmp.XXXXXX"), so nobody holds a user up
+// there either.
 #ifndef QZ_OWN_DEFAULTS_UPDATE_H
 #define QZ_OWN_DEFAULTS_UPDATE_H
 
+#include "file_access.h"
 #include "options_change.h"
 #include "own_defaults.h"
 #include "printer_place.h"
-#include "settings_lock.h"
+#include "self_lock.h"
 
 #include <string>
 #include <sys/types.h>
@@ -49,11 +58,14 @@ public:
 
 private:
 	bool AnySet() const;
+	void RemoveLeftover() const;
+	int Replace(const FileAccess &access);
 
 	const PrinterPlace &place_;
 	const RcInfo &own_;
 	DefaultsOwner owner_;
-	SettingsLock lock_;
+	SelfLock lock_;
+	std::string user_;  // the name the file records: the uid's, now
 	OwnDefaults &defaults_;
 	std::string text_;
 };

@@ -20,8 +20,8 @@ constexpr mode_t kDefaultsFolderMode = 01733;
 struct DefaultsEntry {
 	std::string name;   // "<printer>.<uid>", or a temporary or lock of one
 	std::string path;
-	bool bTemporary;    // "<printer>.<uid>.qztmp.XXXXXX"
-	bool bLock;         // "<printer>.<uid>.qzlock", while a run holds it
+	bool bTemporary;    // "<printer>.<uid>.qztmp" or ".qztmp.XXXXXX"
+	bool bLock;         // "<printer>.<uid>.qzlock", which nothing takes now
 	uid_t nUid;         // the uid its name gives
 };
 
@@ -38,17 +38,23 @@ int EnsureDefaultsFolder(SetupSteps *pSteps);
 // What each of the printer's entries is, as root sees it.
 enum class EntryKind {
 	kOwn,        // a plain, single-named file of the user its name gives
-	kTakeover,   // anything else: someone else put it there
+	kTakeover,   // anything else, or someone else's at the temporary's
+	             // one name: someone else put it there
 	kGoneUser,   // an own file whose user no longer exists
+	kOtherUser,  // an own file written for another user of the uid
 	kTemporary,  // a temporary of a rewrite
-	kLock,       // the lock of a rewrite, the user's or root's
+	kLock,       // a lock file from before files were their own locks
 };
 EntryKind KindOf(const DefaultsEntry &entry, const struct stat &info);
 
 // "access": the folder made right; the printer's entries that are not
-// their user's own, and temporaries an hour old, removed; those of users
-// who no longer exist reported (kGoneUser, the uid its detail), or
-// removed with bPrune.  Returns 0, or -1 with the failures among the steps.
+// their user's own, lock files, and temporaries an hour old, removed, and
+// a user's own name taken back from someone else given back to them as an
+// empty file of theirs, which nobody else can remove; those of users who
+// no longer exist reported (kGoneUser, the uid its detail) and those
+// written for another user of the uid (kOtherUser, that user's name its
+// detail), or removed with bPrune.  Returns 0, or -1 with the failures
+// among the steps.
 int TidyDefaults(const PrinterPlace &place, bool bPrune, SetupSteps *pSteps);
 
 // "remove --purge": every entry of the printer removed.  Returns 0, or -1

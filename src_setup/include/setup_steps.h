@@ -21,6 +21,7 @@ enum class StepKind {
 	kRemoved,       // took path away
 	kAccess,        // path's access is now `detail` ("old -> new" changed)
 	kGoneUser,      // path belongs to uid `detail`, who is no user here
+	kOtherUser,     // path was written for user `detail`, not the uid's
 	// Warnings: the operation went on.
 	kNotSynced,     // folder path could not be synced
 	kNoRcnameFolder,  // no rcname file made: folder path does not exist

@@ -20,9 +20,16 @@
 #                own and holds settings text.
 # The first four are takeovers: the victim's "defaults" refuses and names
 # the file and root's remedy, root's "show" warns, root's "access" removes
-# them.  The victim's own broken files are theirs to clear with --reset.
-# "remove --purge" takes the deep folders at a defaults name and at the
-# names of the printer's own files' leftovers, and leaves nothing.
+# them and gives the name back to the victim as an empty file of theirs,
+# so the attacker cannot plant it again.  The victim's own broken files
+# are theirs to clear with --reset.  Names beside the file hold nobody up:
+#   lock name    another user's <file>.qzlock (files are their own locks);
+#   temp name    another user's <file>.qztmp, the rewrite's temporary;
+# root's "access" removes both.  Then the victim's "defaults" is killed at
+# each file-system call in turn: the victim's next run leaves nothing but
+# the file itself.  "remove --purge" takes the deep folders at a defaults
+# name and at the names of the printer's own files' leftovers, and leaves
+# nothing.
 # usage: defaults_attacks.sh <admin command built with shared roots>
 #        <tool built with shared roots> <source dir>
 admin=$(realpath "$1") tool=$(realpath "$2") source=$(realpath "$3")
@@ -169,8 +176,40 @@ for row in "${takeovers[@]}"; do
 	out=$("$A" access "$p") || fail "$name: access"
 	[[ $out == *"removed $file"* ]] || fail "$name: access did not say it removed $file: $out"
 	expect_eq "$name: the victim's file the link named" "$kept" "$(cat "$work/victim/$p.rc" 2>/dev/null || true)"
+	expect_eq "$name: what access gives back" "$victim 644 0" "$(stat -c '%U %a %s' "$file")"
+	! $plant 2>/dev/null || fail "$name: the attacker planted it again after access"
+	as "$attacker" rm -f "$file" 2>/dev/null || true
+	expect_eq "$name: what the attacker left of it" "$victim 0" "$(stat -c '%U %s' "$file")"
+	out=$(as "$filter" "$A" job "$p" --user "$victim" 2>"$work/err") || fail "$name: job"
+	expect_eq "$name: the victim's jobs, given back an empty file" "$printed" "$out"
+	expect_eq "$name: the job's standard error" "" "$(cat "$work/err")"
 	victim_works "$name"
-	echo "$name: never read, named by show, removed by access"
+	echo "$name: never read, named by show, removed by access for good"
+done
+
+# --- names beside the file: nobody's lock, nobody's temporary -------------
+squats=(  # row|the name the attacker takes|root's show warning ("" none)
+	"lock name|@FILE@.qzlock|"
+	"temp name|@FILE@.qztmp|@FILE@.qztmp belongs to $attacker, not to $victim: it holds the name of $victim's temporary file"
+)
+for row in "${squats[@]}"; do
+	IFS='|' read -r name squat warning <<<"$row"
+	new_printer
+	squat=$(fill "$squat") warning=$(fill "$warning")
+	as "$attacker" sh -c 'printf "%s\n" "$1" >"$2"' sh "$(planted "$p")" "$squat" ||
+		fail "$name: the attacker cannot make $squat"
+	victim_works "$name"
+	expect_eq "$name: what is left beside the file" "$file $squat" "$(echo "$defaults/$p".*)"
+	shown=$("$A" show "$p") || fail "$name: show"
+	if [ -n "$warning" ]; then
+		[[ $shown == *"Warning: $warning (\"qzprintconf-admin access $p\" clears it)"* ]] ||
+			fail "$name: show does not warn: $shown"
+	fi
+	out=$("$A" access "$p") || fail "$name: access"
+	[[ $out == *"removed $squat"* ]] || fail "$name: access did not remove $squat: $out"
+	expect_eq "$name: after access" "$file" "$(echo "$defaults/$p".*)"
+	as "$victim" "$A" defaults "$p" Copies=2 >/dev/null || fail "$name: the victim's next run"
+	echo "$name: holds the victim up nowhere; access removes it"
 done
 
 # --- deep folders: remove --purge takes them with the printer --------------
@@ -250,6 +289,51 @@ json=$(as "$filter" "$A" job "$p" --user "$victim" --json) || fail "/proc: job -
 	fail "/proc: job --json: $json"
 kill "$sleeper"
 echo "/proc: the rcname file's /proc file is never read"
+
+# --- the victim's "defaults" killed at each file-system call ---------------
+# After each kill the file holds the old or the new defaults (or, where
+# there was none, none at all); the victim's next run puts the new ones in
+# place and leaves nothing beside the file, the folder being one the victim
+# cannot list.
+. "$source/tests/support/faults.sh"
+command -v strace >/dev/null || skip "strace is not installed"
+calls=openat,read,write,fsync,close,rename,unlink,fchmod,fchown,flock,fstat,newfstatat,lseek
+args=(defaults "$p" MediaType=Thin Copies=3)
+new_printer
+args[1]=$p
+kill_start() {  # <old text, "" for no file>
+	rm -f "$defaults/$p".*
+	[ -z "$1" ] && return
+	printf '%s\n' "$1" >"$file"
+	chown "$victim:" "$file" && chmod 644 "$file"
+}
+old_text=$(printf '[%s]\n# user: %s\nCopies=2' "$p" "$victim")
+kill_start "$old_text"
+as "$victim" strace -f -qq -o "$work/victim/clean.trace" -e trace="$calls" "$A" "${args[@]}" \
+	>/dev/null || fail "kill: the clean run failed"
+new_text=$(cat "$file")
+[[ $new_text == *MediaType=Thin* ]] || fail "kill: the clean run wrote: $new_text"
+counts=$(call_counts "$work/victim/clean.trace")
+points=0
+while read -r count call; do
+	for ((n = 1; n <= count; n++)); do
+		for start in "$old_text" ""; do
+			kill_start "$start"
+			( as "$victim" strace -f -qq -o /dev/null -e trace="$call" \
+				-e inject="$call:signal=KILL:when=$n" "$A" "${args[@]}" \
+				>/dev/null 2>&1; exit $? ) 2>/dev/null || true
+			now=$(cat "$file" 2>/dev/null || true)
+			[ "$now" = "$start" ] || [ "$now" = "$new_text" ] || [ -z "$now" ] ||
+				fail "kill at $call #$n: the file holds neither old nor new: $now"
+			as "$victim" "$A" "${args[@]}" >/dev/null 2>"$work/err" ||
+				fail "kill at $call #$n: the next run: $(cat "$work/err")"
+			expect_eq "kill at $call #$n: what the next run leaves" "$file" "$(echo "$defaults/$p".*)"
+			expect_eq "kill at $call #$n: the file" "$new_text" "$(cat "$file")"
+			points=$((points + 1))
+		done
+	done
+done <<<"$counts"
+echo "kills: $points points, each cleaned up by the victim's next run"
 
 # --- ACLs: root's preview prints what the filter's job prints --------------
 # The victim's own file, its mode saying one thing and its ACL another.
