@@ -44,7 +44,8 @@ sed 's/^MediaType=.*/MediaType=Label/' "$root/Printers/J/inf/qzJrc" > "$root/min
 chmod 644 "$root/mine.rc"
 # The job user's own defaults, put in place for the rows that read them.
 own_defaults=$root/defaults/J.$(id -u)
-printf '[J]\nMediaType=Glossy\nCopies=4\n' > "$root/own-defaults"
+# As "defaults" writes them: the user's name recorded, and checked.
+printf '[J]\n# user: %s\nMediaType=Glossy\nCopies=4\n' "$me" > "$root/own-defaults"
 chmod 644 "$root/own-defaults"
 
 # count <program> <arguments...>: the instruction count of one run, with
