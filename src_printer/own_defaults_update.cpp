@@ -120,9 +120,15 @@ int OwnDefaultsUpdate::Write(ChangeResult *pResult)
 		access.nUid = owner_.nUid;
 		access.nGid = owner_.nGid;
 	}
-	if (ReplaceFileDurably(defaults_.szPath, Formatted(), access) != 0) {
+	Failure unsynced;
+	if (ReplaceFileDurably(defaults_.szPath, Formatted(), access,
+	    &unsynced) != 0) {
 		pResult->cause = LastFailure();
 		return pResult->Fail(ChangeStep::kWrite, 1);
+	}
+	if (unsynced.pszCall != nullptr) {
+		pResult->skipped = DefaultsFolder();
+		pResult->skippedCause = unsynced;
 	}
 	return 0;
 }
