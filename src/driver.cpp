@@ -18,6 +18,7 @@
 
 #include "apply.h"
 #include "arguments.h"
+#include "file_paths.h"
 #include "printer_loader.h"
 #include "printer_name.h"
 #include "settings_update.h"
@@ -76,6 +77,20 @@ int Reported(const qz::SettingsUpdate &update, int nStatus)
 	return ReportError(nStatus, update.FailedPath());
 }
 
+// After a step that put a file in place: a folder that could not be
+// synced after it leaves the file in place, so the run stands, and says
+// that a power loss could still undo it.
+void WarnUnsynced(const qz::SettingsUpdate &update)
+{
+	const char *pszFile = update.UnsyncedFile();
+	if (pszFile == nullptr)
+		return;
+	const std::string_view folder = qz::FolderOf(pszFile);
+	std::fprintf(stderr, "Warning: %.*s :not synced (%s) !!\n",
+	    static_cast<int>(folder.size()), folder.data(),
+	    qz::DescribeFailure(update.UnsyncedCause()));
+}
+
 // Step 8.  When the update goes on without the rcname file, say why the
 // queue was not told.
 int NameSettingsFile(qz::SettingsUpdate *pUpdate)
@@ -86,7 +101,17 @@ int NameSettingsFile(qz::SettingsUpdate *pUpdate)
 	if (pUpdate->RcnameMissed())
 		std::fprintf(stderr, "Warning: %s :not updated (%s) !!\n",
 		    pUpdate->FailedPath(), qz::DescribeFailure(pUpdate->Cause()));
+	WarnUnsynced(*pUpdate);
 	return 0;
+}
+
+// Steps 10-11.
+int Commit(qz::SettingsUpdate *pUpdate)
+{
+	const int nStatus = pUpdate->Commit();
+	if (nStatus == 0)
+		WarnUnsynced(*pUpdate);
+	return Reported(*pUpdate, nStatus);
 }
 
 // Steps 7-11, after the update has begun.
@@ -100,7 +125,7 @@ int SetOptions(int argc, char **argv, qz::SettingsUpdate *pUpdate)
 	nStatus = ApplyCommandParameters(argc, argv, &g_RcInfo);
 	if (nStatus != 0)
 		return nStatus;  // reported with its pair
-	return Reported(*pUpdate, pUpdate->Commit());
+	return Commit(pUpdate);
 }
 
 } // namespace

@@ -31,9 +31,9 @@ int MoveIfAbsent(const char *pszTemp, const char *pszPath)
 } // namespace
 
 int CreateFileDurably(const char *pszPath, std::string_view content,
-    const FileAccess &access)
+    const FileAccess &access, Failure *pUnsynced)
 {
-	return PutFileDurably(pszPath, content, access, MoveIfAbsent);
+	return PutFileDurably(pszPath, content, access, MoveIfAbsent, pUnsynced);
 }
 
 } // namespace qz

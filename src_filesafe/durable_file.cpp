@@ -30,9 +30,9 @@ int RenameOver(const char *pszTemp, const char *pszPath)
 } // namespace
 
 int ReplaceFileDurably(const char *pszPath, std::string_view content,
-    const FileAccess &access)
+    const FileAccess &access, Failure *pUnsynced)
 {
-	return PutFileDurably(pszPath, content, access, RenameOver);
+	return PutFileDurably(pszPath, content, access, RenameOver, pUnsynced);
 }
 
 FileAccess KeptAccess(const struct stat &previous)
@@ -46,13 +46,13 @@ FileAccess KeptAccess(const struct stat &previous)
 }
 
 int ReplaceKeepingAccess(const char *pszPath, std::string_view content,
-    const FileAccess &fresh)
+    const FileAccess &fresh, Failure *pUnsynced)
 {
 	struct stat previous;
 	const bool bThere = ::stat(pszPath, &previous) == 0 &&
 	    S_ISREG(previous.st_mode);
 	return ReplaceFileDurably(pszPath, content,
-	    bThere ? KeptAccess(previous) : fresh);
+	    bThere ? KeptAccess(previous) : fresh, pUnsynced);
 }
 
 namespace {

@@ -18,9 +18,10 @@ int RenameOver(const char *pszTemp, const char *pszPath)
 } // namespace
 
 int ReplaceFileVia(const char *pszPath, const char *pszTemp,
-    std::string_view content, const FileAccess &access)
+    std::string_view content, const FileAccess &access, Failure *pUnsynced)
 {
-	return PutNamedDurably(pszTemp, pszPath, content, access, RenameOver);
+	return PutNamedDurably(pszTemp, pszPath, content, access, RenameOver,
+	    pUnsynced);
 }
 
 } // namespace qz

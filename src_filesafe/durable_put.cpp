@@ -41,18 +41,26 @@ int WriteAll(int fd, std::string_view data)
 	return 0;
 }
 
-// Syncs the folder of a path, so that a rename in it survives a power loss
-// (a folder that cannot be synced is accepted: some file systems refuse).
-// The path's buffer is cut to the folder's name, which saves a second
-// PATH_MAX buffer on the stack.
-void SyncFolderOf(char *pszPath)
+// Syncs the folder of a path, so that a rename in it survives a power
+// loss; a failure goes to *pUnsynced, where given (durable_file.h).  The
+// path's buffer is cut to the folder's name, which saves a second PATH_MAX
+// buffer on the stack.
+void SyncFolderOf(char *pszPath, Failure *pUnsynced)
 {
 	const std::string_view folder = FolderOf(pszPath);
 	if (folder.data() == pszPath)
 		pszPath[folder.size()] = '\0';
 	UniqueFd dir(::open(folder.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-	if (dir.IsOpen())
-		(void)::fsync(dir.Get());
+	// A folder this user may write but not read (a users' defaults folder,
+	// 1733) cannot be opened, and a file system that cannot sync folders
+	// says EINVAL: neither leaves a way to make the rename durable.
+	if (!dir.IsOpen()) {
+		if (errno != EACCES && pUnsynced != nullptr)
+			*pUnsynced = {"open", errno};
+	} else if (::fsync(dir.Get()) != 0) {
+		if (errno != EINVAL && pUnsynced != nullptr)
+			*pUnsynced = {"fsync", errno};
+	}
 }
 
 // Gives the temporary file its owner and group.  A group the process may
@@ -90,7 +98,8 @@ int FillTemporary(UniqueFd fd, std::string_view content,
 } // namespace
 
 int PutNamedDurably(const char *pszTemp, const char *pszPath,
-    std::string_view content, const FileAccess &access, MoveFunction pMove)
+    std::string_view content, const FileAccess &access, MoveFunction pMove,
+    Failure *pUnsynced)
 {
 	CleanupSlot slot;
 	UniqueFd fd;
@@ -113,13 +122,13 @@ int PutNamedDurably(const char *pszTemp, const char *pszPath,
 	const std::size_t nTemp = std::strlen(pszTemp);
 	if (nTemp < sizeof szFolder) {
 		std::memcpy(szFolder, pszTemp, nTemp + 1);
-		SyncFolderOf(szFolder);
+		SyncFolderOf(szFolder, pUnsynced);
 	}
 	return 0;
 }
 
 int PutFileDurably(const char *pszPath, std::string_view content,
-    const FileAccess &access, MoveFunction pMove)
+    const FileAccess &access, MoveFunction pMove, Failure *pUnsynced)
 {
 	char szTemp[PATH_MAX + sizeof kTempInfix + kTempRandomLength];
 	const std::size_t nPath = std::strlen(pszPath);
@@ -148,7 +157,7 @@ int PutFileDurably(const char *pszPath, std::string_view content,
 		return -1;
 	}
 	slot.Forget();
-	SyncFolderOf(szTemp);
+	SyncFolderOf(szTemp, pUnsynced);
 	return 0;
 }
 

@@ -387,6 +387,12 @@ int FormatRcFile(char *pszBuf, int nSize, const RcInfo *pRcInfo)
 int PutRcFile(const char *pszPath, const RcInfo *pRcInfo,
     const struct stat *pKept)
 {
+	return PutRcFile(pszPath, pRcInfo, pKept, nullptr);
+}
+
+int PutRcFile(const char *pszPath, const RcInfo *pRcInfo,
+    const struct stat *pKept, qz::Failure *pUnsynced)
+{
 	char szText[QZ_RC_TEXT_SIZE];
 	const int nLength = FormatRcFile(szText, sizeof szText, pRcInfo);
 	if (nLength < 0)
@@ -394,10 +400,11 @@ int PutRcFile(const char *pszPath, const RcInfo *pRcInfo,
 		    EINVAL);
 	const std::string_view text(szText, static_cast<std::size_t>(nLength));
 	if (pKept != nullptr)
-		return qz::ReplaceFileDurably(pszPath, text, qz::KeptAccess(*pKept));
+		return qz::ReplaceFileDurably(pszPath, text, qz::KeptAccess(*pKept),
+		    pUnsynced);
 	qz::FileAccess fresh;
 	fresh.nMode = QZ_SETTINGS_MODE;
-	return qz::ReplaceKeepingAccess(pszPath, text, fresh);
+	return qz::ReplaceKeepingAccess(pszPath, text, fresh, pUnsynced);
 }
 
 int WriteRcFile(const char *pszPath, const RcInfo *pRcInfo)

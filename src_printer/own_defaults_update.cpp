@@ -138,9 +138,14 @@ int OwnDefaultsUpdate::Write(ChangeResult *pResult)
 		access.nUid = owner_.nUid;
 		access.nGid = owner_.nGid;
 	}
-	if (Replace(access) != 0) {
+	Failure unsynced;
+	if (Replace(access, &unsynced) != 0) {
 		pResult->cause = LastFailure();
 		return pResult->Fail(ChangeStep::kWrite, 1);
+	}
+	if (unsynced.pszCall != nullptr) {
+		pResult->skipped = DefaultsFolder();
+		pResult->skippedCause = unsynced;
 	}
 	return 0;
 }
@@ -160,17 +165,18 @@ void OwnDefaultsUpdate::RemoveLeftover() const
 
 // Through "<file>.qztmp"; through a name of its own when something is
 // there still (someone else's).
-int OwnDefaultsUpdate::Replace(const FileAccess &access)
+int OwnDefaultsUpdate::Replace(const FileAccess &access, Failure *pUnsynced)
 {
 	const std::string temp = std::string(defaults_.szPath) +
 	    kDefaultsTempSuffix;
 	lock_.Keep();
 	if (ReplaceFileVia(defaults_.szPath, temp.c_str(), Formatted(),
-	    access) == 0)
+	    access, pUnsynced) == 0)
 		return 0;
 	if (errno != EEXIST)
 		return -1;
-	return ReplaceFileDurably(defaults_.szPath, Formatted(), access);
+	return ReplaceFileDurably(defaults_.szPath, Formatted(), access,
+	    pUnsynced);
 }
 
 } // namespace qz

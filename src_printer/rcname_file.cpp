@@ -132,6 +132,8 @@ int RewriteInPlace(const char *pszRcnamePath, std::string_view text,
 		return -1;
 	if (WriteAt(fd.Get(), lead, 0) != 0 || SyncData(fd.Get()) != 0)
 		return -1;
+	// Another user's file: only its owner or root may give it its mode,
+	// and the path in it is in place whatever its mode.
 	(void)::fchmod(fd.Get(), kRcnameMode);
 	return 0;
 }
@@ -139,7 +141,7 @@ int RewriteInPlace(const char *pszRcnamePath, std::string_view text,
 } // namespace
 
 int WriteRcnameFile(const char *pszRcnamePath, const char *pszSettingsPath,
-    unsigned nWaitSeconds)
+    unsigned nWaitSeconds, Failure *pUnsynced)
 {
 	char szAbsolute[PATH_MAX + 1];
 	if (!AbsolutePath(pszSettingsPath, szAbsolute))
@@ -147,7 +149,7 @@ int WriteRcnameFile(const char *pszRcnamePath, const char *pszSettingsPath,
 	const std::string_view text(szAbsolute);
 	FileAccess access;
 	access.nMode = kRcnameMode;
-	if (ReplaceFileDurably(pszRcnamePath, text, access) == 0)
+	if (ReplaceFileDurably(pszRcnamePath, text, access, pUnsynced) == 0)
 		return 0;
 	// Refused by the sticky bit: another user's rcname file is there.
 	const int nError = LastFailure().nErrno;

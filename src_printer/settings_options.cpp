@@ -96,6 +96,15 @@ void SettingsOptions::Clear(int)
 {
 }
 
+// After a step of the update that put a file in place: its folder, when
+// it could not be synced.
+void SettingsOptions::NoteUnsynced(ChangeResult *pResult) const
+{
+	if (update_.UnsyncedFile() != nullptr)
+		pResult->unsynced.emplace_back(FolderOf(update_.UnsyncedFile()),
+		    update_.UnsyncedCause());
+}
+
 // Steps 4 and 5 of the update.  It goes on without the rcname file when
 // only that fails.
 int SettingsOptions::Write(ChangeResult *pResult)
@@ -105,8 +114,12 @@ int SettingsOptions::Write(ChangeResult *pResult)
 		pResult->skipped = update_.FailedPath();
 		pResult->skippedCause = update_.Cause();
 	}
-	if (nStatus == 0)
+	if (nStatus == 0) {
+		NoteUnsynced(pResult);
 		nStatus = update_.Commit();
+	}
+	if (nStatus == 0)
+		NoteUnsynced(pResult);
 	return nStatus != 0 ? Failed(ChangeStep::kWrite, nStatus, pResult) : 0;
 }
 

@@ -116,6 +116,8 @@ int SettingsUpdate::LoadReadFile(FileReport *pReport, std::string *pText)
 int SettingsUpdate::WriteRcname()
 {
 	bRcnameMissed_ = false;
+	unsynced_ = Failure();
+	pszUnsynced_ = place_.szRcname;
 	if (place_.szRcname[0] == '\0') {
 		(void)FailWith("snprintf (rcname path)", ENAMETOOLONG);
 		(void)Failed(pRcInfo_->szPrinter);
@@ -126,7 +128,7 @@ int SettingsUpdate::WriteRcname()
 		// Naming the printer's own file must not wait on whoever holds a
 		// lock on the rcname file: that update goes on anyway.
 		const unsigned nWait = UsesOwnSettings() ? 0 : kRcnameWaitSeconds;
-		if (WriteRcnameFile(place_.szRcname, pszRc_, nWait) == 0)
+		if (WriteRcnameFile(place_.szRcname, pszRc_, nWait, &unsynced_) == 0)
 			return 0;
 		(void)Failed(place_.szRcname);
 	}
@@ -162,10 +164,14 @@ int SettingsUpdate::Commit()
 	int nStatus = Backup(&bLinked, &backup);
 	if (nStatus != 0)
 		return nStatus;
+	unsynced_ = Failure();
+	pszUnsynced_ = pszRc_;
 	// The access of the file that was read, not of whatever the path
 	// names by now.
-	if (PutRcFile(pszRc_, pRcInfo_, &read_) != 0)
+	if (PutRcFile(pszRc_, pRcInfo_, &read_, &unsynced_) != 0)
 		nStatus = Failed(pszRc_);
+	// A backup that stays (this unlink failing, or a power loss undoing
+	// it) harms nothing: the next update removes it, holding the lock.
 	if (bLinked) {
 		ErrnoKeeper keep;
 		(void)::unlink(szBackup_);

@@ -90,6 +90,9 @@ int PutRenewed(const std::string &path, const std::string &content,
     const struct stat &before, const FileAccess &access, SetupSteps *pSteps)
 {
 	struct stat after;
+	// The folder is synced once every file is renewed (RepairAccess()),
+	// and said if it cannot be: a failed sync in here is made good there
+	// (after a failure, "access" fails, and is run again).
 	if (ReplaceFileDurably(path.c_str(), content, access) != 0)
 		return pSteps->Failed(StepAct::kReplace, path);
 	if (::lstat(path.c_str(), &after) != 0) {

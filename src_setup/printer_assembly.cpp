@@ -135,6 +135,8 @@ int CreateFile(const std::string &inf, const char *pszFile,
     const std::string &content, const FileAccess &access, SetupSteps *pSteps)
 {
 	const std::string path = inf + std::strrchr(pszFile, '/');
+	// "inf" is synced once it holds both files (Assemble()), and said if it
+	// cannot be: a failed sync in here is made good there.
 	if (CreateFileDurably(path.c_str(), content, access) == 0)
 		return 0;
 	return pSteps->Failed(StepAct::kWrite, path);

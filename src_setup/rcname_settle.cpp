@@ -123,7 +123,9 @@ int SettleSlot(const PrinterPlace &place, SetupSteps *pSteps, bool *pbCreated)
 		KeepNamedPath(slot.path, nOwner, &text);
 	// A rename: whatever is there (a link included) goes in one step, and
 	// a run updating the old file in place writes a file nobody reads.
-	if (ReplaceFileDurably(slot.path.c_str(), text, RcnameFileAccess()) != 0)
+	Failure unsynced;
+	if (ReplaceFileDurably(slot.path.c_str(), text, RcnameFileAccess(),
+	    &unsynced) != 0)
 		return NotPut(slot.path, bAbsent, pSteps);
 	struct stat after;
 	if (bAbsent) {
@@ -136,6 +138,10 @@ int SettleSlot(const PrinterPlace &place, SetupSteps *pSteps, bool *pbCreated)
 	} else {
 		(void)Fail("lstat");
 		return pSteps->Failed(StepAct::kLookAt, slot.path);
+	}
+	if (unsynced.pszCall != nullptr) {
+		(void)FailWith(unsynced.pszCall, unsynced.nErrno);
+		pSteps->Warned(StepKind::kNotSynced, std::string(FolderOf(slot.path)));
 	}
 	return 0;
 }

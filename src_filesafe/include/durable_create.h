@@ -11,9 +11,9 @@
 namespace qz {
 
 // ReplaceFileDurably() (durable_file.h) that never replaces anything: -1
-// (errno EEXIST) when pszPath exists, a link included.
+// (errno EEXIST) when pszPath exists, a link included.  pUnsynced as there.
 int CreateFileDurably(const char *pszPath, std::string_view content,
-    const FileAccess &access);
+    const FileAccess &access, Failure *pUnsynced = nullptr);
 
 } // namespace qz
 

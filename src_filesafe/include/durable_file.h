@@ -20,6 +20,8 @@
 
 namespace qz {
 
+struct Failure;  // failure.h
+
 // The access a replacement keeps from the file it replaces: its permission
 // bits without write permission for others, its group, and its owner when
 // the process may give files away (root).  When the group cannot be kept,
@@ -27,19 +29,27 @@ namespace qz {
 FileAccess KeptAccess(const struct stat &previous);
 
 // Writes `content` to a new file beside pszPath, syncs it, gives it `access`,
-// renames it over pszPath and syncs the directory (a directory that cannot
-// be synced is accepted: some file systems refuse).  Returns 0, or -1 with
+// renames it over pszPath and syncs the directory.  Returns 0, or -1 with
 // pszPath untouched, no temporary file left, and errno and the failure
 // record (failure.h) as the failing call left them.
+//
+// A directory that cannot be synced leaves the new file in place, only not
+// yet durable: 0 all the same, and where pUnsynced is given, the call that
+// failed ("open" or "fsync") and its errno go there, for the caller to
+// warn; otherwise *pUnsynced is left as it was, and the failure record is
+// not touched.  Two failures are no news and stay unsaid: a directory this
+// user may write but not read (EACCES), which no one but its owner can
+// sync, and a file system that cannot sync directories (EINVAL).
 int ReplaceFileDurably(const char *pszPath, std::string_view content,
-    const FileAccess &access);
+    const FileAccess &access, Failure *pUnsynced = nullptr);
 
 // The same, keeping the access of the file at pszPath (KeptAccess(); links
 // followed); where there is none, the new file gets `fresh`.  A writer that
 // read the file through a descriptor keeps what fstat() said of that
-// descriptor instead: ReplaceFileDurably() with KeptAccess().
+// descriptor instead: ReplaceFileDurably() with KeptAccess().  pUnsynced
+// as there.
 int ReplaceKeepingAccess(const char *pszPath, std::string_view content,
-    const FileAccess &fresh);
+    const FileAccess &fresh, Failure *pUnsynced = nullptr);
 
 // Removes the temporary files of earlier processes beside pszPath (named
 // "<path>.qztmp.XXXXXX") that are at least nMinAgeSeconds old.  Call it

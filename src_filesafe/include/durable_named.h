@@ -10,13 +10,17 @@
 
 namespace qz {
 
+struct Failure;  // failure.h
+
 // ReplaceFileDurably() with the temporary file at pszTemp, created as a
 // new file and never through a link.  Returns 0, or -1 with pszPath
 // untouched, no temporary file left, and errno and the failure record
 // (failure.h) as the failing call left them: errno EEXIST (call "open")
-// when something is at pszTemp already, which is then left as it is.
+// when something is at pszTemp already, which is then left as it is.  A
+// folder that cannot be synced: as ReplaceFileDurably() says.
 int ReplaceFileVia(const char *pszPath, const char *pszTemp,
-    std::string_view content, const FileAccess &access);
+    std::string_view content, const FileAccess &access,
+    Failure *pUnsynced = nullptr);
 
 } // namespace qz
 

@@ -366,6 +366,8 @@ int LoadRcSource(const DataSource *pSource, RcInfo *pRcInfo,
  * the file at pszPath durably, keeping its access (see Files above).  Returns 0,
  * or ERR_OPEN_FILE (reported with pszPath), the old file still in place,
  * when a choice row has no valid selection or any step of the write fails.
+ * A folder that cannot be synced afterwards is not a failure, and it says
+ * nothing of it: the C++ PutRcFile() below tells it.
  */
 int WriteRcFile(const char *pszPath, const RcInfo *pRcInfo);
 
@@ -454,6 +456,19 @@ int SetPrinterOption(const char *const *ppszArgs, RcInfo *pRcInfo);
 
 #ifdef __cplusplus
 }
+
+namespace qz {
+struct Failure;
+}
+
+/*
+ * PutRcFile() that also tells of a folder that could not be synced after
+ * the new file went in place (0 all the same): the failing call and its
+ * errno go to *pUnsynced, which is untouched otherwise (durable_file.h).
+ * For the C++ callers that warn of it; the one above says nothing of it.
+ */
+int PutRcFile(const char *pszPath, const RcInfo *pRcInfo,
+    const struct stat *pKept, qz::Failure *pUnsynced);
 #endif
 
 #endif /* QZFILETOOL_H */

@@ -13,6 +13,7 @@
 #include "qzfiletool.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qz {
@@ -60,9 +61,13 @@ struct ChangeResult {
 	bool bWholeFile = false;    // a file not read, cleared whole
 	// A step that failed without stopping the change, said as a warning:
 	// the queue not told (a settings file), the folder not synced after a
-	// removal (own defaults).  "" when none did.
+	// removal or a rewrite (own defaults).  "" when none did.
 	std::string skipped;
 	Failure skippedCause;
+	// Folders that could not be synced after a new file went in (the
+	// rcname file's, the settings file's), each with why: the change
+	// stands, said as a warning.
+	std::vector<std::pair<std::string, Failure>> unsynced;
 
 	bool Changed() const
 	{

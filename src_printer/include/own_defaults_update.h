@@ -59,7 +59,7 @@ public:
 private:
 	bool AnySet() const;
 	void RemoveLeftover() const;
-	int Replace(const FileAccess &access);
+	int Replace(const FileAccess &access, Failure *pUnsynced);
 
 	const PrinterPlace &place_;
 	const RcInfo &own_;

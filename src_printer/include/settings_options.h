@@ -38,6 +38,7 @@ public:
 
 private:
 	int Failed(ChangeStep step, int nStatus, ChangeResult *pResult) const;
+	void NoteUnsynced(ChangeResult *pResult) const;
 
 	RcInfo *pRecord_;
 	std::vector<ParamInfo> builtin_;

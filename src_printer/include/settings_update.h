@@ -27,7 +27,9 @@
 //      the record to a temporary file beside it, syncs it and renames it
 //      over the path (with the permissions and group of the file Begin()
 //      read, never writable by everyone, and its owner when root runs),
-//      syncs the folder, then removes the second name.  The path holds the
+//      syncs the folder (one that cannot be synced leaves the new file in
+//      place: UnsyncedFile() says so, for a warning), then removes the
+//      second name.  The path holds the
 //      complete old or the complete new file at every instant; on any
 //      failure the old file stays, and the backup and the temporary file go
 //      (also when a termination signal ends the run: signal_cleanup.h).
@@ -99,6 +101,15 @@ public:
 	// path failed).
 	int Commit();
 
+	// After WriteRcname() or Commit() returned 0: the file it put in place
+	// whose folder could not be synced after it (null: none), and why.
+	// The file stands; only a power loss could still take it back.
+	const char *UnsyncedFile() const
+	{
+		return unsynced_.pszCall != nullptr ? pszUnsynced_ : nullptr;
+	}
+	Failure UnsyncedCause() const { return unsynced_; }
+
 	// After a failure left to the caller: the path to name, and why.
 	const char *FailedPath() const { return pszFailed_; }
 	Failure Cause() const { return cause_; }
@@ -119,6 +130,8 @@ private:
 	bool bRcnameMissed_ = false;
 	const char *pszFailed_ = nullptr;
 	Failure cause_;
+	const char *pszUnsynced_ = nullptr;  // the file the latest step put
+	Failure unsynced_;
 };
 
 } // namespace qz

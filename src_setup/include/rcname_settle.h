@@ -45,7 +45,8 @@ std::string KindOfNode(mode_t nMode);
 // latest run's choice); puts one in its place otherwise, renamed in,
 // naming the path it held when it was root's and readable by all, or else
 // the printer's own settings file.  Its steps: kCreated where nothing was
-// (*pbCreated then true), or kAccess "old -> new"; kNoRcnameFolder, and
+// (*pbCreated then true), or kAccess "old -> new", then kNotSynced where
+// the rcname folder could not be synced after; kNoRcnameFolder, and
 // nothing made, where the rcname folder itself does not exist.  Returns 0,
 // or -1 with the failure among the steps.
 int SettleSlot(const PrinterPlace &place, SetupSteps *pSteps,

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The admin commands that change files ("add", "access", "remove --purge")
-# under an error returned by each of their file-system calls in turn, and
-# separately under a kill at each of them:
+# The admin commands that change files ("add", "access", "remove --purge",
+# "set", "defaults") under an error returned by each of their file-system
+# calls in turn, and separately under a kill at each of them:
 #   - an error leaves the old state or the new one (for "access", each
 #     folder and file keeps its old owner and mode or has its new ones:
 #     never half of each), a status of 0 only with the new state, and a
@@ -9,8 +9,11 @@
 #     warning (a folder that cannot be synced) names its folder and cause;
 #     a failed sync names fsync, whose errno alone would read as the file's;
 #   - a kill leaves what the next command completes: "add" run again
-#     completes or names the one command that does, "access" run again
-#     converges, "remove --purge" run again finishes;
+#     completes or names the one command that does, "access", "set" and
+#     "defaults" run again converge, "remove --purge" run again finishes;
+#   - "set" and "defaults": a folder that cannot be synced after a file
+#     went in is a warning that names it and the cause, status 0; "set"
+#     that cannot update the rcname file warns, naming it and the cause;
 #   - a clean run syncs every folder and file it changed after the change.
 # The calls come from a traced clean run, those on the test's own files
 # (the loader's and the standard streams' are not the commands' own), so
@@ -34,7 +37,7 @@ instance=$bin/qzprintconf_$printer
 A=$bin/qzprintconf-admin
 cleanup() {
 	rm -rf "$folder" "$rcname" "$rcname".qztmp.* "$instance" "$completions/qzprintconf_$printer"
-	rm -rf "$root/.qzadd.$printer."*
+	rm -rf "$root/.qzadd.$printer."* "$QZ_TEST_ROOT/defaults/$printer".*
 }
 at_exit cleanup
 mkdir -p "$bin" "$completions" "$QZ_TEST_ROOT/tmp"
@@ -142,7 +145,7 @@ check_syncs() {
 check_message() {
 	local what=$1 status=$2 cause=$3 line
 	if [ "$status" -ne 0 ]; then
-		grep -Eq "^qzprintconf-admin: .*/[^ ]*: .*$cause" "$work/err" ||
+		grep -Eq "^qzprintconf-admin: .*/[^ ]*(: |, which cannot be read: ).*$cause" "$work/err" ||
 			loss "$what: status $status, message without file and cause: $(cat "$work/err")"
 		return
 	fi
@@ -312,6 +315,97 @@ while read -r call n; do
 	done
 done <<<"$purge_points"
 echo "remove --purge: $(wc -l <<<"$purge_points") calls, each failed and killed"
+
+# --- set and defaults ------------------------------------------------------
+# A change of options, from Thin to Thick: the settings file and the rcname
+# file (which names another file first, so that its update shows), and the
+# running user's own defaults.  A power loss may bring back the backup or
+# the lock a clean run removes at its end, which the next run removes under
+# the lock: so no sync is asked of those (no check_syncs here).
+defaults_file=$QZ_TEST_ROOT/defaults/$printer.$(id -u)
+# "<command>|<objects>": each run from the objects' old state
+changes=(
+	"set $printer MediaType=Thick|$rc $rcname"
+	"defaults $printer MediaType=Thick|$defaults_file"
+)
+cleanup
+"$A" "${add[@]}" >/dev/null && "$A" defaults "$printer" MediaType=Thin >/dev/null ||
+	fail "printer for set and defaults"
+cp "$rc" "$work/rc.old" && cp "$defaults_file" "$work/defaults.old"
+unchanged() {
+	cp "$work/rc.old" "$rc" && cp "$work/defaults.old" "$defaults_file"
+	echo /elsewhere >"$rcname"
+	rm -f "$inf"/*.qztmp.* "$rc.old" "$rcname".qztmp.* "$defaults_file".qztmp.*
+}
+# synced_folder <n>: the folder the clean run's n-th fsync synced, if any
+synced_folder() {
+	local path
+	path=$(grep '^fsync(' "$work/change.trace" | sed -n "$1s/^fsync([0-9]*<\(.*\)>).*/\1/p")
+	[ ! -d "$path" ] || echo "$path"
+}
+unsynced_named=0 unsynced_tried=0 store_said=0
+for change in "${changes[@]}"; do
+	command=${change%%|*}
+	read -ra objects <<<"${change#*|}"
+	unchanged
+	old=$(describe "${objects[@]}")
+	"$A" $command >/dev/null || fail "clean $command"
+	new=$(describe "${objects[@]}")
+	[ "$new" != "$old" ] || fail "clean $command changed nothing"
+	unchanged
+	change_points=$(points_of "$A" $command)
+	cp "$work/clean.trace" "$work/change.trace"
+	while read -r call n; do
+		for mode in error kill; do
+			unchanged
+			run_point "$command" "$call" "$n" "$mode"
+			now=$(describe "${objects[@]}")
+			what="${command%% *}, $call #$n ($mode)"
+			cause=$(cause_of "$(fault_error "$call")")
+			if [ "$mode" = kill ]; then
+				"$A" $command >/dev/null 2>"$work/err" ||
+					loss "$what: run again: $(cat "$work/err")"
+				now=$(describe "${objects[@]}")
+				[ "$now" = "$new" ] || loss "$what: run again, not converged: $now"
+				continue
+			fi
+			# Each object old or new; all new with status 0, but for an
+			# rcname file not updated, which a warning names.
+			while read -r line; do
+				grep -qxF "$line" <<<"$old"$'\n'"$new" ||
+					loss "$what: neither old nor new: $line"
+				[ "$status" -ne 0 ] || grep -qxF "$line" <<<"$new" ||
+					{ [[ $line == "$rcname "* ]] &&
+						grep -qF "the queue was not told: $rcname: " "$work/err"; } ||
+					loss "$what: status 0 but not done: $line"
+			done <<<"$now"
+			# The capability and settings files are read by the store,
+			# which says a file it cannot read in the tool's own words:
+			# the file, not the cause.  Counted, and said at the end.
+			if [ "$status" -eq 1 ] && { [ "$(cat "$work/err")" = "Error: $func :cannot open file !!" ] ||
+				[ "$(cat "$work/err")" = "Error: $rc :cannot open file !!" ]; }; then
+				store_said=$((store_said + 1))
+			else
+				check_message "$what" "$status" "$cause"
+			fi
+			check_sync_named "$what" "$call" "$cause"
+			folder=
+			[ "$call" != fsync ] || folder=$(synced_folder "$n")
+			[ -z "$folder" ] && continue
+			unsynced_tried=$((unsynced_tried + 1))
+			if [ "$status" -eq 0 ] && grep -qxF "qzprintconf-admin: warning: cannot sync folder $folder: fsync: $cause (the change may not survive a power loss)" "$work/err"; then
+				unsynced_named=$((unsynced_named + 1))
+			else
+				loss "$what: folder $folder not synced, not said so: status $status: $(cat "$work/err")"
+			fi
+		done
+	done <<<"$change_points"
+	echo "${command%% *}: $(wc -l <<<"$change_points") calls, each failed and killed"
+done
+echo "set and defaults: $unsynced_named failed folder syncs named; $store_said failed reads of the printer's files said by the store without their cause"
+# set syncs the rcname folder and the settings folder at least
+[ "$unsynced_tried" -ge 2 ] ||
+	loss "set and defaults: only $unsynced_tried folder syncs failed: the check saw too few"
 
 echo "admin faults: $points points tried, $losses losses, $named_syncs failed syncs named"
 [ "$named_syncs" -gt 0 ] || fail "no failed sync was reported: the check of its words saw none"
