@@ -95,22 +95,13 @@ int FillTemporary(UniqueFd fd, std::string_view content,
 	return fd.Close() == 0 ? 0 : Fail("close");
 }
 
-} // namespace
-
-int PutNamedDurably(const char *pszTemp, const char *pszPath,
-    std::string_view content, const FileAccess &access, MoveFunction pMove,
-    Failure *pUnsynced)
+// The common end of both puts: fills the temporary file at pszTemp, which
+// `slot` holds, moves it into place and syncs its folder; on a failure the
+// temporary goes.  pszTemp is cut to its folder's name (SyncFolderOf()).
+int FinishTemporary(UniqueFd fd, CleanupSlot &slot, char *pszTemp,
+    const char *pszPath, std::string_view content, const FileAccess &access,
+    MoveFunction pMove, Failure *pUnsynced)
 {
-	CleanupSlot slot;
-	UniqueFd fd;
-	{
-		TerminationBlock block;
-		fd = UniqueFd(::open(pszTemp, O_WRONLY | O_CREAT | O_EXCL |
-		    O_NOFOLLOW | O_CLOEXEC, 0600));
-		if (!fd.IsOpen())
-			return Fail("open");
-		(void)slot.Hold(pszTemp);
-	}
 	if (FillTemporary(std::move(fd), content, access) != 0 ||
 	    pMove(pszTemp, pszPath) != 0) {
 		ErrnoKeeper keep;
@@ -118,13 +109,34 @@ int PutNamedDurably(const char *pszTemp, const char *pszPath,
 		return -1;
 	}
 	slot.Forget();
-	char szFolder[PATH_MAX];
-	const std::size_t nTemp = std::strlen(pszTemp);
-	if (nTemp < sizeof szFolder) {
-		std::memcpy(szFolder, pszTemp, nTemp + 1);
-		SyncFolderOf(szFolder, pUnsynced);
-	}
+	SyncFolderOf(pszTemp, pUnsynced);
 	return 0;
+}
+
+} // namespace
+
+int PutNamedDurably(const char *pszTemp, const char *pszPath,
+    std::string_view content, const FileAccess &access, MoveFunction pMove,
+    Failure *pUnsynced)
+{
+	char szTemp[PATH_MAX];
+	const std::size_t nTemp = std::strlen(pszTemp);
+	if (nTemp >= sizeof szTemp)
+		return FailWith("open", ENAMETOOLONG);
+	std::memcpy(szTemp, pszTemp, nTemp + 1);
+
+	CleanupSlot slot;
+	UniqueFd fd;
+	{
+		TerminationBlock block;
+		fd = UniqueFd(::open(szTemp, O_WRONLY | O_CREAT | O_EXCL |
+		    O_NOFOLLOW | O_CLOEXEC, 0600));
+		if (!fd.IsOpen())
+			return Fail("open");
+		(void)slot.Hold(szTemp);
+	}
+	return FinishTemporary(std::move(fd), slot, szTemp, pszPath, content,
+	    access, pMove, pUnsynced);
 }
 
 int PutFileDurably(const char *pszPath, std::string_view content,
@@ -150,15 +162,8 @@ int PutFileDurably(const char *pszPath, std::string_view content,
 			return Fail("mkostemp");
 		(void)slot.Hold(szTemp);
 	}
-	if (FillTemporary(std::move(fd), content, access) != 0 ||
-	    pMove(szTemp, pszPath) != 0) {
-		ErrnoKeeper keep;
-		(void)::unlink(szTemp);
-		return -1;
-	}
-	slot.Forget();
-	SyncFolderOf(szTemp, pUnsynced);
-	return 0;
+	return FinishTemporary(std::move(fd), slot, szTemp, pszPath, content,
+	    access, pMove, pUnsynced);
 }
 
 } // namespace qz
