@@ -157,7 +157,9 @@ int ReadContentLine(LineReader &reader, char (&szLine)[QZ_LINE_SIZE])
 		if (nFirst == piece.size() || piece[nFirst] == '#')
 			continue;
 		// A piece fits in szLine.
-		szLine[CopyWithoutBlanks(piece.substr(nFirst), szLine)] = '\0';
+		// remove_prefix(), not substr(): the store links no C++ library.
+		piece.remove_prefix(nFirst);
+		szLine[CopyWithoutBlanks(piece, szLine)] = '\0';
 		return 1;
 	}
 }

@@ -129,15 +129,16 @@ plant_folder() {  # a folder, files and folders in it, that root must take apart
 }
 # nest <user> <path> <depth> <name length>: that many folders, one in the
 # other, each entered by its name alone so the path may be any length, and
-# a file in the deepest.  (Past PATH_MAX, cd cannot tell the shell where it
-# is, and says so: what matters is that it got there.)
+# a file in the deepest; status 1 when a folder cannot be made (the name is
+# taken).  (Past PATH_MAX, cd cannot tell the shell where it is, and says
+# so: what matters is that it got there.)
 nest() {
 	as "$1" bash -c 'mkdir "$1" && cd "$1" || exit 1
 		name=$(printf "%*s" "$3" "" | tr " " d)
 		for ((i = 1; i < $2; i++)); do
 			mkdir "$name" && cd "$name" 2>/dev/null || exit 1
 		done
-		touch bottom' sh "$2" "$3" "$4" || fail "cannot make $2, $3 folders deep"
+		touch bottom' sh "$2" "$3" "$4"
 }
 plant_deep40() { nest "$attacker" "$file" 40 1; }
 plant_deep200() { nest "$attacker" "$file" 200 1; }
@@ -163,6 +164,7 @@ for row in "${takeovers[@]}"; do
 	IFS='|' read -r name plant why warning <<<"$row"
 	new_printer
 	if ! $plant; then
+		[[ $name == "hard link"* ]] || fail "$name: cannot plant it"
 		echo "SKIP $name: protected_hardlinks=$(cat /proc/sys/fs/protected_hardlinks) forbids $attacker a second name of $victim's file"
 		continue
 	fi
@@ -221,10 +223,11 @@ deep=(  # name in the printer's folder|depth|name length
 	"qz@P@rc.qzlock|40|120"
 )
 new_printer
-plant_deep200
+plant_deep200 || fail "deep: cannot plant $file"
 for row in "${deep[@]}"; do
 	IFS='|' read -r name depth length <<<"$row"
-	nest root "$shared_printers/$p/inf/$(fill "$name")" "$depth" "$length"
+	nest root "$shared_printers/$p/inf/$(fill "$name")" "$depth" "$length" ||
+		fail "deep: cannot make $name, $depth folders deep"
 done
 out=$(timeout 60 "$A" remove "$p" --purge 2>"$work/err") ||
 	fail "deep: remove --purge: $(cat "$work/err")"
