@@ -64,6 +64,22 @@ bool ReadEntryName(std::string_view rest, DefaultsEntry *pEntry)
 	    IsTemporaryOf(rest, uid);
 }
 
+// Whether a name is the defaults file of a printer other than `self` that
+// exists: "Q.1000.qztmp.123456" is Q's user 1000's temporary, and also
+// the file of uid 123456 for printer "Q.1000.qztmp", whose it is then.
+bool IsAnotherPrintersFile(std::string_view name, std::string_view self)
+{
+	const std::size_t nDot = name.rfind('.');
+	uid_t nUid;
+	if (nDot == std::string_view::npos || name.substr(0, nDot) == self ||
+	    !ReadUid(name.substr(nDot + 1), &nUid))
+		return false;
+	PrinterPlace other;
+	struct stat info;
+	return PlacePrinter(name.substr(0, nDot), &other) == 0 &&
+	    ::lstat(other.szFolder, &info) == 0;
+}
+
 // A rewrite takes a moment; an hour-old temporary was left by a kill.
 constexpr time_t kStaleSeconds = 3600;
 
@@ -254,7 +270,7 @@ int ListDefaults(const PrinterPlace &place,
 		DefaultsEntry entry{name, folder + "/" + name, false, false, 0};
 		if (name.compare(0, prefix.size(), prefix) == 0 &&
 		    ReadEntryName(std::string_view(name).substr(prefix.size()),
-			&entry))
+			&entry) && !IsAnotherPrintersFile(name, place.szName))
 			pEntries->push_back(entry);
 	}
 	return 0;

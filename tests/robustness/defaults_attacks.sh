@@ -18,6 +18,8 @@
 #   other printer the victim's file, copied from another printer's;
 #   /proc        the rcname file names a file in /proc that is the victim's
 #                own and holds settings text.
+# A name that is both a temporary of one printer's user and another
+# printer's defaults file stays that printer's.
 # The first four are takeovers: the victim's "defaults" refuses and names
 # the file and root's remedy, root's "show" warns, root's "access" removes
 # them and gives the name back to the victim as an empty file of theirs,
@@ -237,6 +239,24 @@ expect_eq "deep: remove --purge said" "" "$(cat "$work/err")"
 left=$(ls -A "$defaults" | grep -F "$p." || true)
 expect_eq "deep: the printer's defaults" "" "$left"
 echo "deep folders: remove --purge took them and the printer"
+
+# --- a name two printers' files can have: it stays its own printer's -------
+# "<P>.<uid>.qztmp.123456" reads as P's user's temporary, and it is the file
+# of uid 123456 for printer "<P>.<uid>.qztmp": P's access and remove --purge
+# leave it, however old.
+new_printer
+other=$p.$victim_uid.qztmp
+printers+=("$other")
+"$A" add "$other" "$sample/qzSamplefunc" "$sample/qzSamplerc" >/dev/null ||
+	fail "add $other"
+theirs=$defaults/$other.123456
+printf '[%s]\nCopies=8\n' "$other" >"$theirs"
+chown 123456 "$theirs" && chmod 644 "$theirs" && touch -d '2 hours ago' "$theirs"
+"$A" access "$p" >/dev/null || fail "shared name: access $p"
+[ -e "$theirs" ] || fail "shared name: access $p removed $other's file"
+"$A" remove "$p" --purge >/dev/null || fail "shared name: remove $p --purge"
+[ -e "$theirs" ] || fail "shared name: remove $p --purge removed $other's file"
+echo "shared name: $other's file stays through access and remove --purge of $p"
 
 # --- the victim's own file, not read: theirs to clear ----------------------
 plant_group_write() {
