@@ -3,7 +3,9 @@
 # as root they are installed from Debian's packages, otherwise the missing
 # ones are named with the command that installs them.
 #
-# Usage: scripts/deps.sh [SET]     SET is the smallest that the command needs:
+# Usage: scripts/deps.sh [--list] [SET]
+#   SET is the smallest that the command needs; --list only names its
+#   packages, one a line, and installs nothing:
 #   demo     scripts/demo.sh                       cmake make g++
 #   build    cmake --build and cmake --install     the same
 #   package  cpack -G DEB                          build + dpkg-dev file
@@ -14,9 +16,17 @@
 # own; where it cannot be, the LPRng test says why (and fails under CI).
 # Packages are installed without recommends and with services kept from
 # starting (LPRng's lpd would listen on every interface; the tests start
-# their own lpd on a Unix socket).
+# their own lpd on a Unix socket).  openssh-server is there for the fleet
+# test, which runs its own sshd: where it was not installed before, its
+# service is kept off for good with Debian's /etc/ssh/sshd_not_to_be_run,
+# so that no ssh server listens that nobody asked for.
 set -euo pipefail
 
+list=
+if [ "${1:-}" = --list ]; then
+	list=yes
+	shift
+fi
 target=${1:-test}
 case $target in
 demo | build)
@@ -39,9 +49,13 @@ test)
 		python3-voluptuous ansible-lint openssh-server python3 bash-completion tmux
 		shellcheck acl lprng) ;;
 *)
-	echo "usage: scripts/deps.sh [demo|build|package|test]" >&2
+	echo "usage: scripts/deps.sh [--list] [demo|build|package|test]" >&2
 	exit 2 ;;
 esac
+if [ -n "$list" ]; then
+	printf '%s\n' "${packages[@]}"
+	exit 0
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -81,6 +95,14 @@ install() {  # shows one line a package as it goes
 others=() lprng=()
 for package in "${missing[@]}"; do
 	if [ "$package" = lprng ]; then lprng=(lprng); else others+=("$package"); fi
+	if [ "$package" = openssh-server ]; then
+		mkdir -p /etc/ssh
+		echo "This file keeps sshd's service from starting; scripts/deps.sh" \
+			"made it, for only the tests run sshd.  Remove it to run sshd." \
+			> /etc/ssh/sshd_not_to_be_run
+		echo "openssh-server: its service stays off" \
+			"(/etc/ssh/sshd_not_to_be_run; remove that file to run sshd)" >&2
+	fi
 done
 echo "Installing for $target: ${missing[*]} (a few minutes on a fresh machine)" >&2
 apt-get update -qq

@@ -191,21 +191,75 @@ statoverride --remove "$defaults" || fail "dpkg-statoverride --remove failed"
 dpkg_root -i "$deb" || fail "dpkg -i without the override failed"
 expect_eq "the defaults folder after the override" "root:root 1733" "$(access_of)"
 
+# What the administrators' page says removing (-r) and purging (-P) the
+# package do to what qzprintconf-admin and the queue made: its table's rows,
+# each "path fate-on-r fate-on-P", a path per code span of the Where column.
+fates=$(grep -E '^\|.*\| (go|stay) \| (go|stay) \|$' "$source/docs/admins.md" |
+	while IFS='|' read -r _ _ where on_r on_p _; do
+		for path in $(grep -o '`/[^`]*`' <<<"$where" | tr -d '`'); do
+			echo "$path" "${on_r// /}" "${on_p// /}"
+		done
+	done)
+[ -n "$fates" ] || fail "docs/admins.md: no table of what removing the package leaves"
+# sample <path>: makes at the page's path (a "*" being Office) what
+# "qzprintconf-admin" or the queue would have made there.
+known_paths='/usr/local/bin/qzprintconf_*
+/usr/local/share/bash-completion/completions/qzprintconf_*
+/var/lib/qzprintconf/
+/opt/quorvel/Printers/
+/var/tmp/lprng_*_rcname
+/etc/printcap
+/etc/lprng/printcap
+/etc/lprng/lpd.conf
+/var/spool/lpd/'
+expect_eq "the paths the page's table names" "$(sort <<<"$known_paths")" \
+	"$(cut -d' ' -f1 <<<"$fates" | sort)"
+sample() {
+	local at=$root${1//\*/Office}
+	mkdir -p "${at%/*}"
+	case $1 in
+	/usr/local/bin/*) ln -sfn /usr/bin/qzprintconf "$at" ;;
+	/usr/local/share/*) ln -sfn /usr/$completions/qzprintconf "$at" ;;
+	/var/lib/qzprintconf/) echo MediaType=Thin >"$at/defaults/Office.1000" ;;
+	/opt/*) mkdir -p "$at/Office/inf" && echo "[Office]" >"$at/Office/inf/qzOfficerc" ;;
+	/var/spool/lpd/) mkdir -p "$at/Office" && : >"$at/Office/status" ;;
+	/etc/printcap | /etc/lprng/printcap) ;;  # made below, with the entry
+	*) echo "# made by the test" >"$at" ;;
+	esac
+}
+
 for action in -r -P; do
 	dpkg_root -i "$deb" || fail "dpkg -i failed"
 	[ -x "$root/usr/bin/qzprintconf" ] || fail "tool not installed by dpkg"
 	expect_eq "installed tool" "No printer!" "$("$root/usr/bin/qzprintconf" || true)"
 	instances
-	# A queue that still runs the filter is named; the removal goes on.
-	mkdir -p "$root/etc"
+	while read -r path _; do sample "$path"; done <<<"$fates"
+	# A queue that still runs the filter is named, once, though the two
+	# printcap paths lead to the one file (an absolute link, read inside
+	# the root; a relative one the other way); the removal goes on.
+	mkdir -p "$root/etc/lprng"
+	if [ "$action" = -r ]; then
+		printcap=$root/etc/printcap
+		ln -sfn /etc/printcap "$root/etc/lprng/printcap"
+	else
+		printcap=$root/etc/lprng/printcap
+		ln -sfn lprng/printcap "$root/etc/printcap"
+	fi
 	printf '%s\n' "# queues" "Office|office:sd=/var/spool/lpd/Office" \
 		"  :if=/usr/libexec/qzprintconf/qz-lprng-filter" "Own:if=/usr/bin/own" \
-		>"$root/etc/printcap"
+		>"$printcap"
 	dpkg_root "$action" qzprintconf || fail "dpkg $action failed"
 	expect_eq "dpkg $action: the queues named" "qzprintconf: /etc/printcap still has queues \
 that run its print filter: Office (line 2).  Their jobs are aborted until their entries \
 are removed or changed." "$(grep '^qzprintconf:' <<<"$dpkg_said")"
-	rm -r "$root/etc"
+	column=$([ "$action" = -r ] && echo 2 || echo 3)
+	while read -r path; do
+		fate=$(awk -v path="$path" -v column="$column" '$1 == path { print $column }' <<<"$fates")
+		at=$root${path//\*/Office}
+		if [ -e "$at" ] || [ -L "$at" ]; then there=stay; else there=go; fi
+		expect_eq "dpkg $action: $path (docs/admins.md)" "$fate" "$there"
+	done < <(cut -d' ' -f1 <<<"$fates")
+	rm -r "${root:?}/etc" "$root/opt" "$root/var/tmp" "$root/var/spool"
 	left=$(find "$root/usr" ! -type d 2>/dev/null | sort || true)
 	expect_eq "left after dpkg $action" "$staying" "$left"
 done

@@ -3,7 +3,8 @@
 # read: in the source tree and as the package installs them.  Every
 # relative link names a file that is there, and every #anchor a heading of
 # that file (as GitHub renders headings into anchors).  The playbook the
-# fleets page shows is the one that ships.
+# fleets page shows is the one that ships.  The front page's package sets
+# are the ones scripts/deps.sh installs.
 # usage: docs_test.sh <build dir> <source dir>
 build=$1 source=$2
 . "$source/tests/support/lib.sh"
@@ -83,4 +84,32 @@ awk '/^```yaml$/ && !seen { inside = 1; seen = 1; next }
 cmp -s "$source/examples/ansible/playbook.yml" "$work/playbook.yml" ||
 	fail "docs/fleets.md shows another playbook than examples/ansible/playbook.yml:"$'\n'"$(
 		diff "$source/examples/ansible/playbook.yml" "$work/playbook.yml" || true)"
-echo "docs: links and anchors hold in the source tree and installed; the playbook is the shipped one"
+# The front page's table of package sets is what scripts/deps.sh installs:
+# the same sets, and in each the same packages.  A set named in another's
+# row ("`build`, and ...") brings its packages.
+declare -A readme_sets=()
+while IFS='|' read -r _ set _ cell _; do
+	set=$(tr -d '` ' <<<"$set")
+	words=()
+	for word in $(grep -o '`[^`]*`' <<<"$cell" | tr -d '`'); do
+		if [ -n "${readme_sets[$word]+set}" ]; then
+			read -ra more <<<"${readme_sets[$word]}"
+			words+=("${more[@]}")
+		else
+			words+=("$word")
+		fi
+	done
+	readme_sets[$set]=${words[*]}
+done < <(sed -n '/^| Set | For | Packages |$/,/^$/p' "$source/README.md" | grep '^| `')
+[ ${#readme_sets[@]} -gt 0 ] || fail "README.md: no table of package sets"
+usage=$(bash "$source/scripts/deps.sh" --list no-such-set 2>&1) && fail "deps.sh took no-such-set"
+deps_sets=$(sed -n 's/.*\[\([a-z|]*\)\]$/\1/p' <<<"$usage" | tr '|' '\n' | sort)
+expect_eq "the sets of README.md and of scripts/deps.sh" "$deps_sets" \
+	"$(printf '%s\n' "${!readme_sets[@]}" | sort)"
+for set in "${!readme_sets[@]}"; do
+	expect_eq "the packages of set $set in README.md and scripts/deps.sh" \
+		"$(bash "$source/scripts/deps.sh" --list "$set" | sort -u)" \
+		"$(tr ' ' '\n' <<<"${readme_sets[$set]}" | sort -u)"
+done
+echo "docs: links and anchors hold in the source tree and installed; the playbook is the shipped one;" \
+	"the front page's package sets are deps.sh's (${#readme_sets[@]})"
