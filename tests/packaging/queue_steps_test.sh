@@ -3,8 +3,8 @@
 # steps.  Taken from the page and run in its order, as root, on a root whose
 # host name does not resolve, they make a queue that prints a job through
 # the filter.  Before them checkpc says the name is bad, makes nothing and
-# exits with 0, as the page says; after them lpd listens on no TCP port,
-# where LPRng's own configuration has it listen on port 515.
+# exits with 0, as the page says.  lpd as Debian ships it listens on no TCP
+# port, and on port 515 once lpd.conf says so, as the page says.
 #
 # It all happens in namespaces of the test's own: a host name, a network
 # with nothing in it, its own processes, /etc as an overlay whose changes
@@ -27,7 +27,7 @@ if [ "${QZ_STEPS_INSIDE:-}" != 1 ]; then
 fi
 
 . "$source/tests/support/shared_root.sh"
-printer=Steps$$
+printer=Steps${work##*.}
 at_exit rm -rf "$shared_printers/$printer" "$shared_tmp/lprng_${printer}_rcname" \
 	"$shared_instances/qzprintconf_$printer"
 
@@ -87,11 +87,18 @@ export PATH=$work/usr/bin:\$PATH
 lpr() { timeout 10 lpr "\$@"; }
 lpq() { timeout 10 lpq "\$@"; }
 checkpc() { timeout 20 checkpc "\$@"; }
+# The test's admin command reads a printcap of its own by default.
+qzprintconf-admin() {
+	if [ "\$1" = check ]; then set -- "\$@" --printcap /etc/printcap; fi
+	command qzprintconf-admin "\$@"
+}
 $steps
 PRELUDE
 "$BASH" "$work/steps.sh" >"$work/steps.log" 2>&1 ||
 	fail "the page's steps failed: $(cat "$work/steps.log")"
 
+grep -q "^$printer: its queue in /etc/printcap is ready$" "$work/steps.log" ||
+	fail "the page's check did not find the queue ready: $(cat "$work/steps.log")"
 output=/var/spool/lpd/$printer/output
 for _ in $(seq 40); do
 	grep -q "the steps' job" "$output" 2>/dev/null && break
@@ -106,19 +113,27 @@ listening() {
 	awk -v port="$(printf ':%04X' "$1")" '$4 == "0A" && substr($2, length($2) - 4) == port' \
 		/proc/net/tcp /proc/net/tcp6 | grep -q .
 }
-! listening 515 || fail "lpd listens on port 515 after the page's steps"
-grep -q '^lpd_listen_port=off$' /etc/lprng/lpd.conf || fail "the steps left lpd.conf as it was"
+tcp=$(awk '$4 == "0A"' /proc/net/tcp /proc/net/tcp6)
+[ -z "$tcp" ] || fail "lpd as shipped listens on a TCP port: $tcp"
+grep -Eqx 'REJECT +NOT +SERVER *' /etc/lprng/lpd.perms ||
+	fail "LPRng's lpd.perms does not refuse other hosts, as the page says it does"
 
-# The page's claim of LPRng as shipped: its lpd listens on port 515.  The
-# steps' lpd goes first (its process number is in its lock file).
-lpd_pid=$(cat /var/spool/lpd/lpd.lock* 2>/dev/null | head -1 | tr -dc 0-9)
-[ -n "$lpd_pid" ] || fail "no lock file of lpd: $(ls /var/spool/lpd)"
-kill "$lpd_pid"
-for _ in $(seq 20); do kill -0 "$lpd_pid" 2>/dev/null || break; sleep 0.25; done
-cp "$work/lpd.conf.shipped" /etc/lprng/lpd.conf
-lpd -F >"$work/lpd.log" 2>&1 &
-for _ in $(seq 20); do listening 515 && break; sleep 0.25; done
-listening 515 || fail "lpd as shipped does not listen on port 515: $(cat "$work/lpd.log")"
-kill $!
+# The page's way to let other hosts print: with its line in lpd.conf, lpd
+# listens on port 515.  This lpd runs in namespaces of its own (a network,
+# /var/spool, /run, its processes); it goes when the check ends.
+line=lpd_listen_port=515
+grep -q "add \`$line\` to" "$source/docs/admins.md" || fail "docs/admins.md does not name $line"
+echo "$line" >>"$work/lpd.conf.shipped"
+export -f listening
+timeout 30 unshare --net --mount --pid --fork --kill-child --mount-proc --propagation private \
+	"$BASH" -c 'mount --bind "$1/lpd.conf.shipped" /etc/lprng/lpd.conf &&
+		mount -t tmpfs -o mode=755 qz-steps /var/spool &&
+		mount -t tmpfs -o mode=755 qz-steps /run &&
+		install -d -g lp -m 775 /run/lprng || exit 2
+		lpd -F >"$1/lpd.log" 2>&1 &
+		for _ in $(seq 40); do listening 515 && exit 0; sleep 0.25; done
+		cat /proc/net/tcp /proc/net/tcp6 >>"$1/lpd.log"; ps -ef >>"$1/lpd.log"
+		exit 1' check "$work" ||
+	fail "lpd with $line does not listen on port 515: $(cat "$work/lpd.log")"
 echo "queue steps: the page's steps, in its order, print a job on a host whose name did not" \
-	"resolve; lpd then listens on no TCP port (port 515 as shipped)"
+	"resolve; lpd listens on no TCP port as shipped, on port 515 with $line"
