@@ -1,7 +1,9 @@
 // Making user and file text safe to print.
 #include "quoting.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 
 namespace qz {
 namespace {
@@ -99,6 +101,45 @@ std::string Printable(const std::string &text)
 std::string Quoted(const std::string &text)
 {
 	return "'" + Printable(text) + "'";
+}
+
+namespace {
+
+// What a shell reads as itself, anywhere in a word.
+bool IsPlainShell(char ch)
+{
+	return std::isalnum(static_cast<unsigned char>(ch)) != 0 ||
+	    (ch != '\0' && std::strchr("%+,-./:=@_", ch) != nullptr);
+}
+
+bool IsPrintableAscii(char ch)
+{
+	const auto c = static_cast<unsigned char>(ch);
+	return c >= 0x20 && c < 0x7f;
+}
+
+} // namespace
+
+std::string ShellWord(const std::string &text)
+{
+	bool bPlain = !text.empty(), bPrintable = true;
+	for (const char ch : text) {
+		bPlain = bPlain && IsPlainShell(ch);
+		bPrintable = bPrintable && IsPrintableAscii(ch);
+	}
+	if (bPlain)
+		return text;
+	std::string out = bPrintable ? "'" : "$'";
+	for (const char ch : text) {
+		if (bPrintable && ch == '\'')
+			out += "'\\''";
+		else if (bPrintable || (IsPrintableAscii(ch) && ch != '\'' &&
+		    ch != '\\'))
+			out += ch;
+		else
+			out += Hex("\\x%02x", static_cast<unsigned char>(ch));
+	}
+	return out + "'";
 }
 
 namespace {
