@@ -1,9 +1,8 @@
 // Making user and file text safe to print.
 #include "quoting.h"
 
-#include <cctype>
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 
 namespace qz {
 namespace {
@@ -105,11 +104,14 @@ std::string Quoted(const std::string &text)
 
 namespace {
 
-// What a shell reads as itself, anywhere in a word.
+// What a shell reads as itself, anywhere in a word.  Spelt out rather than
+// isalnum() and strchr(): the tool links this file, and each C library
+// function it names costs every run of it a look-up at start.
 bool IsPlainShell(char ch)
 {
-	return std::isalnum(static_cast<unsigned char>(ch)) != 0 ||
-	    (ch != '\0' && std::strchr("%+,-./:=@_", ch) != nullptr);
+	static constexpr std::string_view kMarks = "%+,-./:=@_";
+	return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
+	    (ch >= '0' && ch <= '9') || kMarks.find(ch) != std::string_view::npos;
 }
 
 bool IsPrintableAscii(char ch)

@@ -19,8 +19,8 @@ struct SettingsWriters {
 };
 
 // Who may change the settings file pszPath, from the file as it is opened
-// (a link followed only as OpenDataFile() follows it).  Names without an
-// entry are given as numbers.  Returns false when the file cannot be
+// (a link followed only as OpenDataFile() follows it).  Names are those of
+// /etc/passwd and /etc/group; an id they lack is given as its number.  Returns false when the file cannot be
 // opened: nobody but root is named then.
 bool FindSettingsWriters(const char *pszPath, SettingsWriters *pWriters);
 
