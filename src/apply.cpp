@@ -29,20 +29,39 @@ int StatusOf(int nResult)
 	}
 }
 
+// An option word without its value: only a lone "-rcfile" leaves one.
+int LacksValue(int argc, char **argv, int nPos)
+{
+	return ReportError(ERR_INVALID_OPTION, nPos < argc ? argv[nPos] : nullptr);
+}
+
 } // namespace
 
 int ApplyCommandParameters(int argc, char **argv, RcInfo *pRcInfo)
 {
 	for (int nPos = 1; NextParameterPair(argc, argv, &nPos); nPos += 2) {
-		if (nPos + 1 >= argc)  // an option word without its value
-			return ReportError(ERR_INVALID_OPTION,
-			    nPos < argc ? argv[nPos] : nullptr);
+		if (nPos + 1 >= argc)
+			return LacksValue(argc, argv, nPos);
 		const int nRow = FindParamByOption(argv[nPos]);
 		const int nResult = ApplyPair(nRow, argv[nPos + 1], pRcInfo);
 		Trace("ApplyCommandParameters: index(%d) nRet(%d)\n", nRow,
 		    nResult);
 		if (nResult != 0)
 			return ReportErrorPair(StatusOf(nResult), argv[nPos],
+			    argv[nPos + 1]);
+	}
+	return 0;
+}
+
+int CheckWithoutFiles(int argc, char **argv)
+{
+	if (!HoldsPairs(argc))
+		return ReportError(ERR_INVALID_OPTION, nullptr);
+	for (int nPos = 1; NextParameterPair(argc, argv, &nPos); nPos += 2) {
+		if (nPos + 1 >= argc)
+			return LacksValue(argc, argv, nPos);
+		if (!qz::IsSettableRow(FindParamByOption(argv[nPos]), &g_RcInfo))
+			return ReportErrorPair(ERR_INVALID_OPTION, argv[nPos],
 			    argv[nPos + 1]);
 	}
 	return 0;

@@ -10,4 +10,10 @@
 // ERR_OUT_OF_RANGE.
 int ApplyCommandParameters(int argc, char **argv, RcInfo *pRcInfo);
 
+// The checks that need neither file, for a run refused before it could
+// read them: the argument count, then each parameter pair's option word,
+// in order.  Returns 0, or ERR_INVALID_OPTION reported as the count check
+// and ApplyCommandParameters() report it.
+int CheckWithoutFiles(int argc, char **argv);
+
 #endif

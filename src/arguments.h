@@ -19,6 +19,12 @@
 // The option word whose value names the settings file to use.
 inline constexpr std::string_view kRcFileOption = "-rcfile";
 
+// Whether argc counts the program and whole pairs, at least one.
+inline bool HoldsPairs(int argc)
+{
+	return argc >= 3 && argc % 2 == 1;
+}
+
 // The settings path the command line names, or pszDefault.
 const char *SettingsPathOf(int argc, char **argv, const char *pszDefault);
 

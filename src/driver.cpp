@@ -14,6 +14,13 @@
 // also decides whether the run goes on when the rcname file cannot be
 // written.  Each step's failure comes back here as a status; the store
 // reports its own, and this file reports the update's, once.
+//
+// A user who may not change the settings file is refused at step 3, so
+// for them the checks that need no file (the argument count, the option
+// words) come first: a wrong command line gets the same answer as for
+// anyone, and a right one gets the lock's error line and a second line
+// that says who may change the printer and what to do instead
+// (refused_user.h).
 #include "driver.h"
 
 #include "apply.h"
@@ -21,6 +28,7 @@
 #include "file_paths.h"
 #include "printer_loader.h"
 #include "printer_name.h"
+#include "refused_user.h"
 #include "settings_update.h"
 #include "usage.h"
 
@@ -105,19 +113,37 @@ int NameSettingsFile(qz::SettingsUpdate *pUpdate)
 	return 0;
 }
 
+// A failure of the update left to this file, with the second line when
+// this user may not write; a wrong command line is said instead when the
+// lock was refused (step 3), as the run would have said it later.
+int Refused(int argc, char **argv, const qz::SettingsUpdate &update,
+    int nStatus, bool bBegun)
+{
+	if (!MayNotWrite(update, nStatus))
+		return Reported(update, nStatus);
+	if (!bBegun) {
+		const int nArguments = CheckWithoutFiles(argc, argv);
+		if (nArguments != 0)
+			return nArguments;
+	}
+	(void)Reported(update, nStatus);
+	ExplainRefusal(argc, argv, update);
+	return nStatus;
+}
+
 // Steps 10-11.
-int Commit(qz::SettingsUpdate *pUpdate)
+int Commit(int argc, char **argv, qz::SettingsUpdate *pUpdate)
 {
 	const int nStatus = pUpdate->Commit();
 	if (nStatus == 0)
 		WarnUnsynced(*pUpdate);
-	return Reported(*pUpdate, nStatus);
+	return nStatus == 0 ? 0 : Refused(argc, argv, *pUpdate, nStatus, true);
 }
 
 // Steps 7-11, after the update has begun.
 int SetOptions(int argc, char **argv, qz::SettingsUpdate *pUpdate)
 {
-	if (argc < 3 || argc % 2 == 0)
+	if (!HoldsPairs(argc))
 		return ReportError(ERR_INVALID_OPTION, nullptr);
 	int nStatus = NameSettingsFile(pUpdate);
 	if (nStatus != 0)
@@ -125,7 +151,7 @@ int SetOptions(int argc, char **argv, qz::SettingsUpdate *pUpdate)
 	nStatus = ApplyCommandParameters(argc, argv, &g_RcInfo);
 	if (nStatus != 0)
 		return nStatus;  // reported with its pair
-	return Commit(pUpdate);
+	return Commit(argc, argv, pUpdate);
 }
 
 } // namespace
@@ -147,6 +173,8 @@ int RunTool(int argc, char **argv)
 	int nStatus = update.Name(name, SettingsPathOf(argc, argv, nullptr),
 	    &g_RcInfo);
 	if (nStatus == 0)
-		nStatus = Reported(update, update.Begin());
-	return nStatus != 0 ? nStatus : SetOptions(argc, argv, &update);
+		nStatus = update.Begin();
+	if (nStatus != 0)
+		return Refused(argc, argv, update, nStatus, false);
+	return SetOptions(argc, argv, &update);
 }

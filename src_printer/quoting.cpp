@@ -2,6 +2,7 @@
 #include "quoting.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace qz {
 namespace {
@@ -99,6 +100,48 @@ std::string Printable(const std::string &text)
 std::string Quoted(const std::string &text)
 {
 	return "'" + Printable(text) + "'";
+}
+
+namespace {
+
+// What a shell reads as itself, anywhere in a word.  Spelt out rather than
+// isalnum() and strchr(): the tool links this file, and each C library
+// function it names costs every run of it a look-up at start.
+bool IsPlainShell(char ch)
+{
+	static constexpr std::string_view kMarks = "%+,-./:=@_";
+	return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
+	    (ch >= '0' && ch <= '9') || kMarks.find(ch) != std::string_view::npos;
+}
+
+bool IsPrintableAscii(char ch)
+{
+	const auto c = static_cast<unsigned char>(ch);
+	return c >= 0x20 && c < 0x7f;
+}
+
+} // namespace
+
+std::string ShellWord(const std::string &text)
+{
+	bool bPlain = !text.empty(), bPrintable = true;
+	for (const char ch : text) {
+		bPlain = bPlain && IsPlainShell(ch);
+		bPrintable = bPrintable && IsPrintableAscii(ch);
+	}
+	if (bPlain)
+		return text;
+	std::string out = bPrintable ? "'" : "$'";
+	for (const char ch : text) {
+		if (bPrintable && ch == '\'')
+			out += "'\\''";
+		else if (bPrintable || (IsPrintableAscii(ch) && ch != '\'' &&
+		    ch != '\\'))
+			out += ch;
+		else
+			out += Hex("\\x%02x", static_cast<unsigned char>(ch));
+	}
+	return out + "'";
 }
 
 namespace {

@@ -493,7 +493,9 @@ protected:
 		// The user runs the build tree's admin command: it must be able
 		// to reach it and the test printer.
 		if (AsOther({"keys", Name()}).nStatus != 0)
-			GTEST_SKIP() << other_ << " cannot reach the build tree";
+			GTEST_SKIP() << other_ << " cannot reach the build tree "
+			    "(a checkout where every user may enter its folders, "
+			    "not under /root, runs this)";
 	}
 	void TearDown() override
 	{

@@ -123,7 +123,9 @@ TEST_F(SettingTest, ArgumentCountsThatAreNotPairs)
 	for (const std::vector<std::string> &args :
 	    {std::vector<std::string>{"-md"},
 		std::vector<std::string>{"-md", "Thin", "-pt"},
-		std::vector<std::string>{"-rcfile"}}) {
+		std::vector<std::string>{"-rcfile"},
+		std::vector<std::string>{"--help"},
+		std::vector<std::string>{"-h"}}) {
 		const RunResult result = Run(args);
 		EXPECT_EQ(result.nStatus, 2) << args.size();
 		EXPECT_EQ(result.err, "Error: invalid option !!\n");

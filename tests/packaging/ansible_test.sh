@@ -29,6 +29,17 @@ print(os.path.join(os.path.dirname(ansible_test.__file__),
 	skip "Ansible's module validator (ansible_test) is not installed"
 timeout 60 "$interpreter" -c 'import voluptuous' 2>/dev/null ||
 	skip "python3-voluptuous, which the module validator needs, is not installed"
+# Ansible's workers share locks that Python keeps in /dev/shm, for each
+# user who runs a playbook here (root, and another user below).  A chroot
+# that bound /dev alone has one only root may write there, and Ansible then
+# stops with "lack of access to /dev/shm".
+shm_lock='import multiprocessing; multiprocessing.Lock()'
+shm_needed="needs /dev/shm mounted, writable by every user (mount -t tmpfs -o mode=1777 tmpfs /dev/shm): Ansible's workers share locks there"
+(cd / && timeout 60 "$interpreter" -c "$shm_lock") 2>/dev/null || fail "$shm_needed"
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+	(cd / && timeout 60 setpriv --reuid=65534 --regid=65534 --clear-groups -- \
+		"$interpreter" -c "$shm_lock") 2>/dev/null || fail "$shm_needed (user 65534 cannot use it)"
+fi
 # Everything another user must reach lives under the shared roots.
 . "$source/tests/support/shared_root.sh"
 collection=$source/packaging/ansible_collection

@@ -24,6 +24,10 @@ else
 	echo "shellcheck is not installed: the completion script not checked"
 fi
 command -v tmux >/dev/null || skip "tmux is not installed"
+# tmux gives the shell a terminal of its own, from /dev/pts; where that is
+# not mounted (a chroot that bound /dev alone) it says only "fork failed".
+[ -c /dev/pts/ptmx ] ||
+	fail "needs /dev/pts mounted (mount -t devpts devpts /dev/pts): tmux runs the shell under test on a terminal of its own"
 [ -r /usr/share/bash-completion/bash_completion ] &&
 	[ -r /etc/profile.d/bash_completion.sh ] ||
 	skip "bash-completion is not installed"

@@ -11,7 +11,11 @@
 #   3. a printer that "qzprintconf-admin add" installed: by default only
 #      root sets its options, the user is refused by the tool and by
 #      "qzprintconf-admin set"; added with --group, the group's members can,
-#      and "set" says why the others cannot;
+#      and "set" says why the others cannot.  The tool's refusal has a
+#      second line: who may change the printer, and the user's own pairs as
+#      a "qzprintconf-admin defaults" command; a command line that is wrong
+#      whoever runs it (a count that is not pairs, --help, an unknown
+#      option) gets the answer root gets, not the lock's refusal;
 #   4. a settings file on a read-only file system (a read-only bind mount in
 #      a private mount namespace): status 1, the settings path in the
 #      message, nothing changed.
@@ -60,7 +64,8 @@ before=$(cat "$rc")
 status=0
 as_user "$work/bin/qzprintconf_$printer" -md Thick 2>"$work/err" || status=$?
 expect_eq "root's folder: status" 1 "$status"
-expect_eq "root's folder: message" "Error: $rc :cannot open file !!" "$(cat "$work/err")"
+expect_eq "root's folder: message" "Error: $rc :cannot open file !!
+qzprintconf_$printer: only root may change $printer; for your own jobs: qzprintconf-admin defaults $printer md=Thick" "$(cat "$work/err")"
 expect_eq "root's folder: settings file" "$before" "$(cat "$rc")"
 echo "non-owner: refused in a folder they cannot write, file unchanged"
 
@@ -75,7 +80,41 @@ added_rc=$shared_printers/$added/inf/qz${added}rc
 status=0
 as_user "$shared_instances/qzprintconf_$added" -md Thin 2>"$work/err" || status=$?
 expect_eq "added printer, the user's tool: status" 1 "$status"
-expect_eq "added printer, the user's tool: message" "Error: $added_rc :cannot open file !!" "$(cat "$work/err")"
+expect_eq "added printer, the user's tool: message" "Error: $added_rc :cannot open file !!
+qzprintconf_$added: only root may change $added; for your own jobs: qzprintconf-admin defaults $added md=Thin" "$(cat "$work/err")"
+# What the user meets, row by row: arguments, status, standard error.  A
+# "=" status is root's answer, the same for anyone.
+refused="Error: $added_rc :cannot open file !!\nqzprintconf_$added: only root may change"
+rows=(
+	"--help|=|Error: invalid option !!"
+	"-h|=|Error: invalid option !!"
+	"-md|=|Error: invalid option !!"
+	"-md Thin -pt|=|Error: invalid option !!"
+	"-md Thin -rcfile|=|Error: invalid option !!"
+	"-bogus 1|=|Error: -bogus 1 :invalid option !!"
+	"-md Thin -Language us|=|Error: -Language us :invalid option !!"
+	"-md Thin -copies 3|1|$refused $added; for your own jobs: qzprintconf-admin defaults $added md=Thin copies=3"
+	"-md Thin -rcfile $added_rc|1|$refused $added_rc; for your own jobs: qzprintconf-admin defaults $added md=Thin"
+)
+for row in "${rows[@]}"; do
+	IFS='|' read -r words want message <<<"$row"
+	message=$(printf '%b' "$message")
+	read -ra args <<<"$words"
+	if [ "$want" = = ]; then
+		want=0
+		"$shared_instances/qzprintconf_$added" "${args[@]}" 2>"$work/err" || want=$?
+		expect_eq "added printer, root's tool $words: message" "$message" "$(cat "$work/err")"
+	fi
+	status=0
+	as_user "$shared_instances/qzprintconf_$added" "${args[@]}" 2>"$work/err" || status=$?
+	expect_eq "added printer, the user's tool $words: status" "$want" "$status"
+	expect_eq "added printer, the user's tool $words: message" "$message" "$(cat "$work/err")"
+done
+# Values the shell would split or expand are quoted to be pasted back.
+status=0
+as_user "$shared_instances/qzprintconf_$added" -md 'a b' -copies "it's" -brit '$x' 2>"$work/err" || status=$?
+expect_eq "added printer, quoted values: status" 1 "$status"
+expect_eq "added printer, quoted values: message" "$(printf '%b' "$refused") $added; for your own jobs: qzprintconf-admin defaults $added md='a b' copies='it'\\''s' brit='\$x'" "$(cat "$work/err")"
 status=0
 as_user "$work/bin/qzprintconf-admin" set "$added" Copies=4 2>"$work/err" || status=$?
 expect_eq "added printer, the user's admin set: status" 1 "$status"
@@ -103,6 +142,11 @@ status=0
 as_user "$work/bin/qzprintconf-admin" set "$grouped" Copies=4 2>"$work/err" || status=$?
 expect_eq "--group, not a member: status" 1 "$status"
 expect_eq "--group, not a member: message" "qzprintconf-admin: cannot set options: the folder $shared_printers/$grouped/inf of the settings file is not writable for this user (Permission denied)" "$(cat "$work/err")"
+status=0
+as_user "$shared_instances/qzprintconf_$grouped" -copies 4 2>"$work/err" || status=$?
+expect_eq "--group, not a member, the tool: status" 1 "$status"
+expect_eq "--group, not a member, the tool: message" "Error: $shared_printers/$grouped/inf/qz${grouped}rc :cannot open file !!
+qzprintconf_$grouped: only root and group root may change $grouped; for your own jobs: qzprintconf-admin defaults $grouped copies=4" "$(cat "$work/err")"
 status=0
 setpriv --reuid=$user --regid=$user --groups=0 -- "$work/bin/qzprintconf-admin" set "$grouped" Copies=5 \
 	>/dev/null 2>"$work/err" || status=$?

@@ -1,0 +1,20 @@
+// The second line of a setting run refused because this user may not
+// change the settings file: who may, and the command that keeps the same
+// options as the user's own defaults for their jobs.  It is worked out
+// only after the run failed, so a setting run pays nothing for it.
+#ifndef QZ_REFUSED_USER_H
+#define QZ_REFUSED_USER_H
+
+#include "settings_update.h"
+
+// Whether the update failed, with the failure left to its caller, because
+// this user may not write its settings file, that file's folder or its
+// lock (EACCES, EPERM).
+bool MayNotWrite(const qz::SettingsUpdate &update, int nStatus);
+
+// Writes the second line, after the error line, to standard error:
+// "<program>: only root and group G may change <printer>; for your own
+// jobs: qzprintconf-admin defaults <printer> <option>=<value>...".
+void ExplainRefusal(int argc, char **argv, const qz::SettingsUpdate &update);
+
+#endif
