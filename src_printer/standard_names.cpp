@@ -3,6 +3,7 @@
 
 #include "quoting.h"
 #include "row_values.h"
+#include "setting_rows.h"
 
 namespace qz {
 namespace {

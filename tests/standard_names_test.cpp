@@ -74,8 +74,7 @@ TEST_F(StandardNamesTest, EachNameMapsOntoThePrintersKeysOrIsRefused)
 		{"collate=true", "Collate=ON"},
 		{"collate=false", "Collate=OFF"},
 		{"copies=4", "Copies=4"},
-		{"copies=1000", "refused: Copies: '1000' is out of range; "
-		    "permitted: 1..999"},
+		{"copies=1000", "refused: Copies: 1000 is outside 1..999"},
 		{"number-up=2", "refused: number-up: this printer has no option "
 		    "for it"},
 		// The printer's own names are read first, as before.
