@@ -13,14 +13,14 @@ namespace {
 
 constexpr const char kNote[] = "qzprintconf-admin: job: ";
 
-// Whether the job's own user made the choice of a named file that cannot
-// be opened at all: lpd's filter cannot learn its owner, but the rcname
-// file's writer is whoever named it.
-bool OwnChoiceUnopened(const JobSource &source)
+// A named file lpd's filter cannot open at all: its owner cannot be
+// learnt, so it may be the job's user's own choice, and every job of a
+// known user says why it is not read.
+bool NamedFileUnopened(const JobSource &source)
 {
 	const QueueChoice &choice = source.choice;
 	return choice.reason == QueueReason::kCannotOpen && !choice.bOwnerKnown &&
-	    source.bUser && choice.bWriterKnown && choice.nWriter == source.nUid;
+	    source.bUser;
 }
 
 // A file of the job's own user that the job does not read: its user
@@ -34,7 +34,7 @@ void NoteSource(const JobSource &source, std::vector<std::string> *pNotes)
 	    reason == QueueReason::kNotSettings ||
 	    reason == QueueReason::kOtherPrinter ||
 	    (reason == QueueReason::kCannotOpen && source.choice.bOwnerKnown) ||
-	    OwnChoiceUnopened(source);
+	    NamedFileUnopened(source);
 	if (bOwnFileRefused)
 		pNotes->push_back("using the printer's own settings file: " +
 		    ReasonText(source));

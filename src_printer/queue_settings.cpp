@@ -44,11 +44,6 @@ bool ReadRcname(const char *pszRcnamePath, QueueChoice *pChoice)
 		return false;
 	}
 	const std::size_t nText = static_cast<std::size_t>(n);
-	struct stat info;
-	if (::fstat(fd.Get(), &info) == 0) {
-		pChoice->bWriterKnown = true;
-		pChoice->nWriter = info.st_uid;
-	}
 	// One absolute path, as a setting run writes it: anything else (text
 	// starting with "-", a NUL, more than a path can hold) is not one.
 	if (nText == 0 || nText == sizeof szText || szText[0] != '/' ||

@@ -83,9 +83,6 @@ struct QueueChoice {
 	char szNamed[kPathSize] = "";  // what the rcname file names, or ""
 	bool bNoSuchUser = false;      // kNoUser: the job's user is named, but
 	                               // is no user of this host
-	bool bWriterKnown = false;     // the rcname file was read
-	uid_t nWriter = 0;             // and belongs to this user: the one
-	                               // whose setting run named the file
 	bool bOwnerKnown = false;      // the named file was opened
 	uid_t nOwner = 0;              // and belongs to this user
 	char szSection[QZ_NAME_SIZE] = "";  // kOtherPrinter: the section it has

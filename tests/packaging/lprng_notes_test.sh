@@ -5,7 +5,8 @@
 #     finds their own job's notes, and nobody's note stands under another
 #     user's name;
 #   - a user whose -rcfile file lpd's filter cannot read is told why under
-#     their own job, in the words of root's "job --user";
+#     their own job, in the words of root's "job --user" (the filter cannot
+#     learn whose file it is, so every user's job says it);
 #   - the names CUPS users type reach the job (media=A5 prints PageSize=A5);
 #   - "lp -n 2", like "lpr -#2", is refused by lpr, and nothing is queued.
 # The queue, lpd and its private mount namespace: support/lprng_queue.sh.
@@ -31,8 +32,8 @@ as_user "$user_c" "$instance" -rcfile "$home_c/x.rc" -md Env >/dev/null ||
 # <user>|<-Z items>|<what the user's notes say, lines joined by ~>
 left="left out of the job's options:"
 jobs=(
-	"$user_a|md=Thicker,media=A5|$left MediaType: 'Thicker' is not permitted; permitted: Plain Thin Thick Recycled Env Label Glossy"
-	"$user_b|sides=both|$left sides: 'both' maps to nothing of this printer's (one of: one-sided two-sided-long-edge two-sided-short-edge)"
+	"$user_a|md=Thicker,media=A5|~$left MediaType: 'Thicker' is not permitted; permitted: Plain Thin Thick Recycled Env Label Glossy"
+	"$user_b|sides=both|~$left sides: 'both' maps to nothing of this printer's (one of: one-sided two-sided-long-edge two-sided-short-edge)"
 	"$user_c|number-up=2|~$left number-up: this printer has no option for it"
 )
 : > "$work/out/job"
