@@ -67,7 +67,10 @@ int RequirePrinter(const LpdJob &job, qz::PrinterPlace *pPlace)
 }
 
 // lpd runs an input filter once per copy of the data file and passes no
-// count: copies are the printer's Copies option, never the data repeated.
+// count, nor which copy a run is: no run can print the data once with the
+// count as Copies and leave the rest out.  Copies are the printer's Copies
+// option (-Z copies=N), never the data repeated; lpr refuses -#N itself
+// (the printcap's :mc=1) before the job reaches the queue.
 int RefuseDataCopies(const LpdJob &job)
 {
 	const long nCopies = DataCopies(std::getenv("HF"), job.dataFile);
