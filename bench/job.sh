@@ -120,6 +120,8 @@ rm -f "$own_defaults"
 filter_row "filter: the printer's own file, -Z options" "$root/Printers/J/inf/qzJrc" \
 	"${lpd_flags[@]}" -PJ -n"$me" -ZMediaType=Thick,copies=2
 filter_row "filter: no rcname file, no user" - "${lpd_flags[@]}" -PJ
+filter_row "filter: CUPS names in -Z, a refused one noted" - "${lpd_flags[@]}" -PJ \
+	-n"$me" -Zmedia=A5,sides=two-sided-long-edge,print-color-mode=monochrome,number-up=2
 echo "shared libraries: $(ldd "$admin" | awk '{print $1}' | tr '\n' ' ')"
 echo "filter's shared libraries: $(ldd "$filter" | awk '{print $1}' | tr '\n' ' ')"
 

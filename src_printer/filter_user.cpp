@@ -135,6 +135,12 @@ void FilterUser::Resolve()
 	bGroup_ = !group.empty() && FindGroup(group, &nGroupGid_);
 }
 
+bool FilterUser::IsThisProcess()
+{
+	Resolve();
+	return bExists_ && nUid_ == ::geteuid();
+}
+
 const std::string &FilterUser::Name()
 {
 	Resolve();

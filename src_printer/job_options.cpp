@@ -4,6 +4,7 @@
 #include "row_values.h"
 #include "quoting.h"
 #include "setting_rows.h"
+#include "standard_names.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -31,13 +32,20 @@ JobItem ReadItem(const RcInfo &printer, std::string_view text)
 		return item;
 	}
 	const std::string key(Trimmed(text.substr(0, nEquals)));
-	const int nRow = FindRowLoose(printer, key);
-	if (nRow < 0) {
+	const std::string given(Trimmed(text.substr(nEquals + 1)));
+	std::string value;
+	// The printer's own keys first; then the names CUPS users type.
+	int nRow = FindRowLoose(printer, key);
+	if (nRow >= 0) {
+		value = LooseValue(printer, nRow, given);
+	} else if (MapStandardName(printer, key, given, &nRow, &value,
+	    &item.why)) {
+		if (nRow < 0)
+			return item;
+	} else {
 		item.why = "unknown key: " + Quoted(key);
 		return item;
 	}
-	const std::string value = LooseValue(printer, nRow,
-	    std::string(Trimmed(text.substr(nEquals + 1))));
 	const Verdict verdict = CheckValue(printer, nRow, value);
 	if (verdict.nStatus != 0) {
 		item.why = verdict.message;

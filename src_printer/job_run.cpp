@@ -13,6 +13,16 @@ namespace {
 
 constexpr const char kNote[] = "qzprintconf-admin: job: ";
 
+// A named file lpd's filter cannot open at all: its owner cannot be
+// learnt, so it may be the job's user's own choice, and every job of a
+// known user says why it is not read.
+bool NamedFileUnopened(const JobSource &source)
+{
+	const QueueChoice &choice = source.choice;
+	return choice.reason == QueueReason::kCannotOpen && !choice.bOwnerKnown &&
+	    source.bUser;
+}
+
 // A file of the job's own user that the job does not read: its user
 // should learn why, in the queue's log.  Other users' files are none of
 // this job's business, and are not mentioned.
@@ -23,15 +33,15 @@ void NoteSource(const JobSource &source, std::vector<std::string> *pNotes)
 	    reason == QueueReason::kTooLarge ||
 	    reason == QueueReason::kNotSettings ||
 	    reason == QueueReason::kOtherPrinter ||
-	    (reason == QueueReason::kCannotOpen && source.choice.bOwnerKnown);
+	    (reason == QueueReason::kCannotOpen && source.choice.bOwnerKnown) ||
+	    NamedFileUnopened(source);
 	if (bOwnFileRefused)
-		pNotes->push_back(std::string(kNote) + "using the printer's own "
-		    "settings file: " + ReasonText(source) + "\n");
+		pNotes->push_back("using the printer's own settings file: " +
+		    ReasonText(source));
 	const DefaultsState state = source.defaults.state;
 	if (state != DefaultsState::kNone && !source.defaults.IsRead())
-		pNotes->push_back(std::string(kNote) + "not using " +
-		    Printable(source.user) + "'s own defaults: " +
-		    DefaultsText(source) + "\n");
+		pNotes->push_back("not using " + Printable(source.user) +
+		    "'s own defaults: " + DefaultsText(source));
 }
 
 } // namespace
@@ -72,15 +82,23 @@ std::string JobLines(const RcInfo &printer, const Job &job)
 	return lines;
 }
 
-std::vector<std::string> JobNotes(const Job &job, FilterUser &reader)
+std::vector<std::string> JobNoteTexts(const Job &job, FilterUser &reader)
 {
 	std::vector<std::string> notes;
 	const std::string unknown = UnknownReaderText(reader);
 	if (!unknown.empty())
-		notes.push_back(std::string(kNote) + "warning: " + unknown + "\n");
+		notes.push_back("warning: " + unknown);
 	NoteSource(job.source, &notes);
 	for (const LeftOut &out : job.leftOut)
-		notes.push_back(std::string(kNote) + LeftOutText(job, out) + "\n");
+		notes.push_back(LeftOutText(job, out));
+	return notes;
+}
+
+std::vector<std::string> JobNotes(const Job &job, FilterUser &reader)
+{
+	std::vector<std::string> notes = JobNoteTexts(job, reader);
+	for (std::string &note : notes)
+		note = kNote + note + "\n";
 	return notes;
 }
 

@@ -14,7 +14,9 @@ std::string CauseText(const JobSource &source, const Failure &cause)
 {
 	if (cause.pszCall == kCallNotAPath)
 		return "it does not hold one absolute path";
-	if (cause.pszCall == kCallFilterUser)
+	// The filter's own open refused is what a preview finds by judging.
+	if (cause.pszCall == kCallFilterUser ||
+	    (source.bFilterSelf && cause.nErrno == EACCES))
 		return "the print filter's user " + Printable(source.filterUser) +
 		    " cannot read it";
 	if (cause.nErrno == ELOOP)
@@ -24,8 +26,10 @@ std::string CauseText(const JobSource &source, const Failure &cause)
 
 void NoteReader(FilterUser *pReader, JobSource *pSource)
 {
-	if (pReader != nullptr)
-		pSource->filterUser = pReader->Name();
+	if (pReader == nullptr)
+		return;
+	pSource->filterUser = pReader->Name();
+	pSource->bFilterSelf = pReader->IsThisProcess();
 }
 
 } // namespace

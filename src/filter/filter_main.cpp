@@ -13,8 +13,10 @@
 // 1 (JFAIL) the job is tried again later, for a printer that would not
 // take the data; 2 (JABORT) the job is aborted, with the reason on
 // standard error, which lpd writes to the queue's status ("lpq -L").
+// Every note names the job and goes to the system log too (job_notes.h).
 #include "data_copy.h"
 #include "filter_user.h"
+#include "job_notes.h"
 #include "job_run.h"
 #include "lpd_job.h"
 #include "printer_name.h"
@@ -26,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <syslog.h>
 #include <unistd.h>
 
 namespace qzfilter {
@@ -35,44 +38,49 @@ constexpr int kJobDone = 0;
 constexpr int kJobRetry = 1;  // JFAIL
 constexpr int kJobAbort = 2;  // JABORT
 
-int Say(int nStatus, const std::string &message)
+int Say(const LpdJob &job, int nStatus, const std::string &message)
 {
-	std::fprintf(stderr, "qz-lprng-filter: %s\n", message.c_str());
+	Note(job, nStatus == kJobRetry ? LOG_WARNING : LOG_ERR, message);
 	return nStatus;
 }
 
 // The printer is there to be loaded, at *pPlace; its reason said when
 // not.
-int RequirePrinter(const std::string &name, qz::PrinterPlace *pPlace)
+int RequirePrinter(const LpdJob &job, qz::PrinterPlace *pPlace)
 {
+	const std::string &name = job.printer;
 	if (name.empty())
-		return Say(kJobAbort, "no printer name (-P)");
+		return Say(job, kJobAbort, "no printer name (-P)");
 	if (!qz::IsValidPrinterName(name))
-		return Say(kJobAbort, "invalid printer name: " + qz::Quoted(name));
+		return Say(job, kJobAbort, "invalid printer name: " +
+		    qz::Quoted(name));
 	int nErrno = qz::PlacePrinter(name, pPlace);
 	if (nErrno == 0)
 		nErrno = qz::FindPrinterFolder(*pPlace);
 	if (nErrno == 0)
 		return kJobDone;
 	if (nErrno == ENOENT)
-		return Say(kJobAbort, "no such printer: " + name +
+		return Say(job, kJobAbort, "no such printer: " + name +
 		    " (see qzprintconf-admin list)");
-	return Say(kJobAbort, "cannot look for printer " + name + ": " +
+	return Say(job, kJobAbort, "cannot look for printer " + name + ": " +
 	    std::strerror(nErrno));
 }
 
 // lpd runs an input filter once per copy of the data file and passes no
-// count: copies are the printer's Copies option, never the data repeated.
+// count, nor which copy a run is: no run can print the data once with the
+// count as Copies and leave the rest out.  Copies are the printer's Copies
+// option (-Z copies=N), never the data repeated; lpr refuses -#N itself
+// (the printcap's :mc=1) before the job reaches the queue.
 int RefuseDataCopies(const LpdJob &job)
 {
 	const long nCopies = DataCopies(std::getenv("HF"), job.dataFile);
 	if (nCopies == kCopiesOutOfRange)
-		return Say(kJobAbort, "the job asks for more copies of its data "
+		return Say(job, kJobAbort, "the job asks for more copies of its data "
 		    "than can be counted (lpr -#): ask for copies with lpr -Z "
 		    "copies=N");
 	if (nCopies <= 1)
 		return kJobDone;
-	return Say(kJobAbort, "the job asks for " + std::to_string(nCopies) +
+	return Say(job, kJobAbort, "the job asks for " + std::to_string(nCopies) +
 	    " copies of its data (lpr -#" + std::to_string(nCopies) +
 	    "): ask for copies with lpr -Z copies=" + std::to_string(nCopies));
 }
@@ -82,7 +90,7 @@ int RunJob(const LpdJob &job)
 	qz::PrinterPlace place;
 	int nStatus = RefuseDataCopies(job);
 	if (nStatus == kJobDone)
-		nStatus = RequirePrinter(job.printer, &place);
+		nStatus = RequirePrinter(job, &place);
 	if (nStatus != kJobDone)
 		return nStatus;
 	qz::Job resolved;
@@ -90,24 +98,24 @@ int RunJob(const LpdJob &job)
 	if (qz::LoadJob(place, job.user, job.options, &reader, &g_RcInfo,
 	    &resolved) != 0)
 		return kJobAbort;
-	for (const std::string &note : qz::JobNotes(resolved, reader))
-		std::fputs(note.c_str(), stderr);
+	for (const std::string &note : qz::JobNoteTexts(resolved, reader))
+		Note(job, LOG_NOTICE, note);
 	// A write that fails is the printer's side (a full disk, a device gone):
 	// lpd tries the job again rather than drop it.
 	const std::string lines = qz::JobLines(g_RcInfo, resolved);
 	if (!WriteAll(STDOUT_FILENO, lines.data(), lines.size()))
-		return Say(kJobRetry, std::string("cannot write the options: ") +
+		return Say(job, kJobRetry, std::string("cannot write the options: ") +
 		    std::strerror(errno));
 	switch (CopyData(STDIN_FILENO, STDOUT_FILENO)) {
 	case CopyEnd::kDone:
 		return kJobDone;
 	case CopyEnd::kWriteFailed:
-		return Say(kJobRetry, std::string("cannot write the job's data: ") +
+		return Say(job, kJobRetry, std::string("cannot write the job's data: ") +
 		    std::strerror(errno));
 	case CopyEnd::kReadFailed:
 		break;
 	}
-	return Say(kJobAbort, std::string("cannot read the job's data: ") +
+	return Say(job, kJobAbort, std::string("cannot read the job's data: ") +
 	    std::strerror(errno));
 }
 

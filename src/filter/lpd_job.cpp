@@ -37,6 +37,12 @@ LpdJob ReadArguments(int argc, char **argv)
 		case 'e':
 			job.dataFile = value;
 			break;
+		case 'j':
+			job.number = value;
+			break;
+		case 'h':
+			job.host = value;
+			break;
 		default:
 			break;
 		}

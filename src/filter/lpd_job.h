@@ -10,6 +10,8 @@ namespace qzfilter {
 struct LpdJob {
 	std::string printer;   // -P
 	std::string user;      // -n; "" when lpd gave none
+	std::string number;    // -j: the job's number; "" when not given
+	std::string host;      // -h: the host it came from; "" when not given
 	std::string options;   // every -Z, joined with commas
 	std::string dataFile;  // -e: the data file's name in the spool folder
 };

@@ -37,6 +37,10 @@ public:
 	// to judge as (Unknown() says so).
 	bool MayUseFolder(const char *pszPath, const struct stat &folder);
 
+	// This process runs as that user: lpd's filter itself, whose own
+	// refused open is that user's.
+	bool IsThisProcess();
+
 	// The user's name, once looked up (for messages).
 	const std::string &Name();
 

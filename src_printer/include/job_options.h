@@ -18,7 +18,8 @@ struct JobItem {
 };
 
 // Reads the list against the printer whose record `printer` holds.  KEY
-// is a key name (MediaType) or an option word without its dash (md), and
+// is a key name (MediaType), an option word without its dash (md), or a
+// name CUPS users type (media, sides: standard_names.h), and
 // keys and value words are taken in any case as FindRowLoose() and
 // LooseValue() take them; spaces and tabs around items, keys and values
 // are ignored.  Each item is then checked as a pair of the tool's command

@@ -31,10 +31,15 @@ int LoadJob(const PrinterPlace &place, const std::string &user,
 // keys those of `printer`.
 std::string JobLines(const RcInfo &printer, const Job &job);
 
-// What the job says about itself, one line each, newline included: which
-// of its user's files it does not read and why, and each value left out.
-// The same lines whether "job" previews it or the filter prints it, so
-// the queue's log reads as the preview does.
+// What the job says about itself, one text each, no newline: which of
+// its user's files it does not read and why, and each value left out
+// (whatever its layer: an item of any kind is carried as given).  The
+// same texts whether "job" previews it or the filter prints it, so the
+// queue's log reads as the preview does.
+std::vector<std::string> JobNoteTexts(const Job &job, FilterUser &reader);
+
+// The same as "job" prints them: "qzprintconf-admin: job: " before each
+// and a newline after.
 std::vector<std::string> JobNotes(const Job &job, FilterUser &reader);
 
 } // namespace qz

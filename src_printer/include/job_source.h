@@ -22,6 +22,7 @@ struct JobSource {
 	uid_t nUid = 0;      // and has this uid
 	OwnDefaults defaults;  // that user's own defaults (kNone without)
 	std::string filterUser;    // who judged the files, once one was
+	bool bFilterSelf = false;  // and this process is that user
 };
 
 // Decides what a job of `user` ("" when not known) reads, for the printer

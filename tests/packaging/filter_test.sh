@@ -58,7 +58,7 @@ expect_job() {
 
 # LPRng's own options around ours, in the order lpd puts them.
 lpd_options=(-Apr1 -Cx -Fo -Hhost -Jjob -Kcfx -Lbanner -Qq -aacct -b -c
-	-d/var/spool -e"dfA001host" -f"(stdin)" -hhost -jjob -kcfA001 -l66
+	-d/var/spool -e"dfA001host" -f"(stdin)" -hhost -j512 -kcfA001 -l66
 	-w80 -x0 -y0)
 
 cases=(
@@ -66,7 +66,7 @@ cases=(
 	"the printer only|-P$printer||"
 	"user and options|-P$printer -nalice -ZMediaType=Thick,copies=2|--user alice --options MediaType=Thick,copies=2|"
 	"two -Z joined|-P$printer -Zmd=Thin -Zcopies=3|--options md=Thin,copies=3|"
-	"a refused option|-P$printer -Zmd=Thicker,pt=Letter|--options md=Thicker,pt=Letter|qzprintconf-admin: job: left out of the job's options: MediaType: 'Thicker' is not permitted; permitted: Plain Thin Thick Recycled Env Label Glossy"
+	"a refused option|-P$printer -Zmd=Thicker,pt=Letter|--options md=Thicker,pt=Letter|qz-lprng-filter: job 512: left out of the job's options: MediaType: 'Thicker' is not permitted; permitted: Plain Thin Thick Recycled Env Label Glossy"
 	"--admin of an older entry|--admin /nonexistent/qzprintconf-admin -P$printer -Zmd=Label|--options md=Label|"
 )
 for entry in "${cases[@]}"; do
@@ -77,6 +77,26 @@ for entry in "${cases[@]}"; do
 		fail "$name: status $? ($(cat "$work/err"))"
 	expect_job "$name" "${job_args[@]}"
 	expect_eq "$name: log" "$log" "$(cat "$work/err")"
+done
+
+# Every note names the job as lpd gave it (-j number, -n user, -h host),
+# whatever it says; text from lpd stays on its one line.  <LF>: a line
+# feed in an argument.  name|filter arguments|its log, lines joined by ~
+left="qz-lprng-filter: job 20 of carol@ws2: left out of the job's options:"
+notes=(
+	"number, user and host|-j17 -nalice -hws1 -Zmd=Thicker|qz-lprng-filter: job 17 of alice@ws1: left out of the job's options: MediaType: 'Thicker' is not permitted; permitted: Plain Thin Thick Recycled Env Label Glossy"
+	"number only|-j18 -Zsides=both|qz-lprng-filter: job 18: left out of the job's options: sides: 'both' maps to nothing of this printer's (one of: one-sided two-sided-long-edge two-sided-short-edge)"
+	"user only, an item of any kind|-nbob -Zpreset=x|qz-lprng-filter: job of bob: left out of the job's options: unknown key: 'preset'"
+	"a user name that breaks lines|-j19 -nev<LF>il -Znumber-up=2|qz-lprng-filter: job 19 of ev\x0ail: left out of the job's options: number-up: this printer has no option for it"
+	"two notes|-j20 -ncarol -hws2 -Zmedia=Foil,copies=0|$left media: 'Foil' maps to nothing of this printer's (a word of PageSize, MediaType, InputSlot)~$left Copies: 0 is outside 1..999"
+	"an aborted job|-j21 -ndave -PNo$$Printer|qz-lprng-filter: job 21 of dave: no such printer: No$$Printer (see qzprintconf-admin list)"
+)
+for entry in "${notes[@]}"; do
+	IFS='|' read -r name arguments log <<< "$entry"
+	read -ra arguments <<< "$arguments"
+	arguments=("${arguments[@]//<LF>/$'\n'}")
+	run_filter -P"$printer" "${arguments[@]}" || true
+	expect_eq "$name: log" "${log//\~/$'\n'}" "$(cat "$work/err")"
 done
 
 # Every way the data may come and go: the kernel's copies and the buffer
