@@ -66,7 +66,8 @@ std::string PresetQueueEntryText(const std::string &printer,
 	return "# " + name + ": the jobs of printer " + printer + " with its "
 	    "preset " + preset + ":\n# lpd hands each to the queue " + printer +
 	    " with preset=" + preset + " ahead of the\n# job's own -Z options; "
-	    "their messages: lpq -P" + printer + " -L.\n" + name + ":sd=" +
+	    "their messages: lpq -P" + printer + " -L.\n# After checkpc -f: "
+	    "lpc reread\n" + name + ":sd=" +
 	    kSpoolRoot + "/" + name + "\n  :lp=" + printer + "@" +
 	    kPresetQueueHost + "\n  :" + kPrefixZ + "=preset=" + preset +
 	    "\n  " + kCopiesFields + ":mx=0\n";

@@ -196,7 +196,7 @@ TEST_F(AdminQueueTest, APresetsQueueIsPrintedAndChecked)
 	WriteFile(printcap_, Ready() + entry);
 	const RunResult checked = Check({"--printcap", printcap_});
 	EXPECT_EQ(checked.nStatus, 0) << checked.err;
-	EXPECT_NE(checked.out.find(printcap_ + ":9: note: " + Name() + "_draft "
+	EXPECT_NE(checked.out.find(printcap_ + ":10: note: " + Name() + "_draft "
 	    "is the queue of the printer's preset draft\n" + Name() + ": its "
 	    "queue in " + printcap_ + " is ready\n"), std::string::npos) <<
 	    checked.out;

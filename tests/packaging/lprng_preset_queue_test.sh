@@ -30,12 +30,16 @@ chmod 700 "$work/spool/$queue"
 sed "s|:sd=/var/spool/lpd/$queue\$|:sd=$work/spool/$queue|" "$work/entry" >> "$work/printcap"
 grep -q "^$queue:sd=$work/spool/$queue\$" "$work/printcap" ||
 	fail "the spool folder was not moved: $(cat "$work/printcap")"
+# lpd, already running, reads the printcap again, as after an edit.
+timeout 10 lpc reread >/dev/null 2>&1 || fail "lpc reread: $(queue_log)"
 
-# check: the entry is the printer's preset queue, and the queue is ready.
-said=$("$qzadmin" check "$printer" --printcap "$work/printcap" --filter-user "$daemon_user" 2>&1) ||
-	fail "check: $said"
+# check: the entry is the printer's preset queue, with nothing wrong.  (The
+# printer's own entry runs the filter from bin/, not where an installation
+# puts it, which check names: not this test's business.)
+said=$("$qzadmin" check "$printer" --printcap "$work/printcap" --filter-user "$daemon_user" 2>&1) || true
 grep -q "note: $queue is the queue of the printer's preset draft$" <<< "$said" ||
 	fail "check does not know the preset queue: $said"
+! grep -q ": $queue: " <<< "$said" || fail "check finds the preset queue wrong: $said"
 
 # Root's preset draft, where this build has presets; without them the
 # filter leaves "preset" out of the options and says so.
@@ -49,9 +53,10 @@ through_queue() {
 	shift
 	: > "$work/out/job"
 	until echo "$text" | timeout 5 setpriv --reuid="$user" --regid="$(id -g "$user")" \
-		--clear-groups -- lpr -P"$queue" "$@" 2>/dev/null; do
+		--clear-groups -- lpr -P"$queue" "$@" 2>"$work/lpr-said"; do
 		tries=$((tries + 1))
-		[ $tries -lt 20 ] || fail "lpr -P$queue never got through: $(queue_log)"
+		[ $tries -lt 20 ] ||
+			fail "lpr -P$queue never got through: $(cat "$work/lpr-said") $(queue_log)"
 		sleep 0.5
 	done
 	for _ in $(seq 60); do
@@ -75,15 +80,17 @@ expect_preview() {
 
 expect_preview "a job of the preset queue" "$(through_queue "a job of the preset queue")" \
 	preset=draft
-expect_preview "its own -Z after the preset" \
-	"$(through_queue "its own -Z after the preset" -Z copies=2,preset=final)" \
-	preset=draft,copies=2,preset=final
+# What the filter made of the preset: its value printed, or, in a build
+# without presets, the item named as left out (no job before this one
+# named a preset itself).
 if [ $presets = 1 ]; then
-	expect_preview "the preset's value" "$(through_queue "the preset's value")" preset=draft
 	grep -qx MediaType=Thick "$work/out/job" ||
 		fail "the preset's MediaType did not print: $(cat "$work/out/job")"
 else
-	queue_log | grep -q "left out of the job's options: .*preset" ||
+	queue_log | grep -q "left out of the job's options: unknown key: 'preset'" ||
 		fail "preset=draft did not reach $printer's filter: $(queue_log)"
 fi
+expect_preview "its own -Z after the preset" \
+	"$(through_queue "its own -Z after the preset" -Z copies=2,preset=final)" \
+	preset=draft,copies=2,preset=final
 echo "LPRng preset queue: $queue's jobs print through $printer's filter with preset=draft ahead of their own -Z (presets in this build: $presets)"
