@@ -1,6 +1,7 @@
 // The printcap entry of a printer's queue (printcap_text.h).
 #include "printcap_text.h"
 
+#include "preset_queue.h"
 #include "queue_files.h"
 #include "quoting.h"
 
@@ -48,6 +49,28 @@ std::string PrintcapEntryText(const std::string &name,
 	    ":sd=" + spool + "\n  :lp=" + output + "\n  :if=" + filter + "\n"
 	    "  :ps=status:filter_stderr_to_status_file\n  " + kCopiesFields +
 	    ":sh:mx=0\n";
+}
+
+// A preset's queue forwards to the printer's own queue on this host, and
+// lpd's ":prefix_z=" puts "preset=NAME" ahead of the job's own -Z options
+// as it takes the job in.  So every job of the printer, whichever queue
+// it was sent to, prints through the one queue that owns the device, one
+// at a time, with no lock shared between two queues; the filter gets the
+// job's user, and a job's own "-Z preset=" comes after the queue's and
+// wins.  "localhost" is lpd itself, which takes the job as it takes one
+// from lpr.
+std::string PresetQueueEntryText(const std::string &printer,
+    const std::string &preset)
+{
+	const std::string name = PresetQueueName(printer, preset);
+	return "# " + name + ": the jobs of printer " + printer + " with its "
+	    "preset " + preset + ":\n# lpd hands each to the queue " + printer +
+	    " with preset=" + preset + " ahead of the\n# job's own -Z options; "
+	    "their messages: lpq -P" + printer + " -L.\n# After checkpc -f: "
+	    "lpc reread\n" + name + ":sd=" +
+	    kSpoolRoot + "/" + name + "\n  :lp=" + printer + "@" +
+	    kPresetQueueHost + "\n  :" + kPrefixZ + "=preset=" + preset +
+	    "\n  " + kCopiesFields + ":mx=0\n";
 }
 
 } // namespace qz

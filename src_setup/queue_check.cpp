@@ -3,6 +3,7 @@
 
 #include "filter_user.h"
 #include "install.h"
+#include "preset_queue.h"
 #include "printer_paths.h"
 #include "queue_files.h"
 
@@ -79,6 +80,27 @@ void CheckOwnEntry(const PrintcapEntry &entry, const std::string *pFilter,
 	CheckSpool(entry, pUser, &pReport->problems);
 }
 
+// An entry that feeds printer `name`'s queue: the preset it adds, a name
+// the filter takes, and its spool folder, where lpd holds its jobs until
+// the printer's queue has them.
+void CheckPresetQueue(const PrintcapEntry &entry, qz::FilterUser *pUser,
+    QueueReport *pReport)
+{
+	const std::string &queue = entry.names[0];
+	std::string preset;
+	int nLine = entry.nLine;
+	if (!AddedPreset(entry, &preset, &nLine))
+		pReport->problems.push_back({QueueProblem::kNoPreset, entry.nLine,
+		    queue, "", "", 0});
+	else if (!FitsPresetName(preset))
+		pReport->problems.push_back({QueueProblem::kBadPreset, nLine, queue,
+		    preset, "", 0});
+	else
+		pReport->notes.push_back({QueueNote::kPresetQueue, nLine, queue,
+		    preset, "", 0});
+	CheckSpool(entry, pUser, &pReport->problems);
+}
+
 } // namespace
 
 PrintcapSource ChoosePrintcap(const std::string &named)
@@ -136,6 +158,8 @@ int CheckQueue(const std::string &name, const std::string &printcap,
 		if (queue == name) {
 			bHasEntry = true;
 			CheckOwnEntry(entry, pFilter, &user, pReport);
+		} else if (FeedsPrinter(entry, name)) {
+			CheckPresetQueue(entry, &user, pReport);
 		} else if (IsOurFilter(FilterProgram(entry)) &&
 		    !qz::PrinterExists(queue)) {
 			pReport->problems.push_back({QueueProblem::kNoPrinter,
@@ -163,8 +187,13 @@ int FindQueueEntries(const std::string &name, const std::string &printcap,
 	if (LoadPrintcap(source, &entries, &bFound) != 0)
 		return -1;
 	pEntries->clear();
-	for (PrintcapEntry &entry : entries) {
+	for (const PrintcapEntry &entry : entries) {
 		if (!entry.names.empty() && entry.names[0] == name)
+			pEntries->push_back(entry);
+	}
+	for (PrintcapEntry &entry : entries) {
+		if (!entry.names.empty() && !entry.IsTemplate() &&
+		    entry.names[0] != name && FeedsPrinter(entry, name))
 			pEntries->push_back(std::move(entry));
 	}
 	return 0;

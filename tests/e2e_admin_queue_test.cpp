@@ -175,6 +175,69 @@ TEST_F(AdminQueueTest, PrintcapPrintsTheEntryCheckExpects)
 	}
 }
 
+// "printcap PRINTER/PRESET": the queue that hands the printer's queue its
+// jobs with the preset, which check then knows; a preset's name is checked,
+// and a device is the printer's own entry's.
+TEST_F(AdminQueueTest, APresetsQueueIsPrintedAndChecked)
+{
+	const RunResult printed = Admin({"printcap", Name() + "/draft"});
+	ASSERT_EQ(printed.nStatus, 0) << printed.err;
+	EXPECT_EQ(printed.err, "");
+	const auto entries = qz::ReadPrintcap(printed.out);
+	ASSERT_EQ(entries.size(), 1u) << printed.out;
+	EXPECT_EQ(entries[0].names, std::vector<std::string>{Name() + "_draft"});
+	EXPECT_EQ(entries[0].Find("lp")->value, Name() + "@localhost");
+	EXPECT_EQ(entries[0].Find("prefix_z")->value, "preset=draft");
+
+	// Its spool folder, as checkpc -f would make it.
+	const std::string spool = "/var/spool/lpd/" + Name() + "_draft";
+	std::string entry = printed.out;
+	entry.replace(entry.find(spool), spool.size(), spool_);
+	WriteFile(printcap_, Ready() + entry);
+	const RunResult checked = Check({"--printcap", printcap_});
+	EXPECT_EQ(checked.nStatus, 0) << checked.err;
+	EXPECT_NE(checked.out.find(printcap_ + ":10: note: " + Name() + "_draft "
+	    "is the queue of the printer's preset draft\n" + Name() + ": its "
+	    "queue in " + printcap_ + " is ready\n"), std::string::npos) <<
+	    checked.out;
+
+	WriteFile(printcap_, Ready() + Name() + "_x:sd=" + spool_ + ":lp=" +
+	    Name() + "@localhost\n");
+	const RunResult bare = Check({"--printcap", printcap_});
+	EXPECT_EQ(bare.nStatus, 1);
+	EXPECT_EQ(bare.err, printcap_ + ":4: " + Name() + "_x: feeds the "
+	    "printer's queue without a preset (:prefix_z=preset=NAME): its jobs "
+	    "print with no preset\nqzprintconf-admin: check: " + Name() + ": 1 "
+	    "problem with its queue in " + printcap_ + "\n");
+
+	const struct {
+		std::vector<std::string> args;
+		std::string err;
+	} kRefused[] = {
+		{{"printcap", Name() + "/2up"}, "qzprintconf-admin: invalid preset "
+		    "name: '2up'\n"},
+		{{"printcap", Name() + "/"}, "qzprintconf-admin: invalid preset "
+		    "name: ''\n"},
+		{{"printcap", Name() + "/a/b"}, "qzprintconf-admin: invalid preset "
+		    "name: 'a/b'\n"},
+		{{"printcap", Name() + "/draft", "--device", "/dev/null"},
+		    "qzprintconf-admin: printcap: a preset's queue has no device: "
+		    "--device goes with PRINTER\nusage: qzprintconf-admin printcap "
+		    "PRINTER[/PRESET] [--device PATH]\n"},
+		{{"check", Name() + "/draft"}, "qzprintconf-admin: invalid printer "
+		    "name: '" + Name() + "/draft'\n"},
+	};
+	for (const auto &c : kRefused) {
+		const RunResult refused = Admin(c.args);
+		EXPECT_EQ(refused.nStatus, 2) << c.args[1];
+		EXPECT_EQ(refused.out, "") << c.args[1];
+		EXPECT_EQ(refused.err, c.err) << c.args[1];
+	}
+	const RunResult missing = Admin({"printcap", "Nowhere/draft"});
+	EXPECT_EQ(missing.nStatus, 3) << missing.err;
+	EXPECT_NE(missing.err.find("no such printer: Nowhere"), std::string::npos);
+}
+
 TEST_F(AdminQueueTest, RemoveNamesTheQueueItLeavesBehind)
 {
 	ASSERT_EQ(Admin({"add", fresh_, scratch_ / "func", scratch_ / "rc"}).nStatus,
@@ -199,6 +262,30 @@ TEST_F(AdminQueueTest, RemoveNamesTheQueueItLeavesBehind)
 	    "the queue " + fresh_ + " is still there: its jobs are aborted (no such "
 	    "printer) until the entry is removed from the printcap\n");
 	EXPECT_EQ(purged.out.find("note:"), std::string::npos) << purged.out;
+}
+
+TEST_F(AdminQueueTest, RemoveNamesThePresetQueuesThatFeedIt)
+{
+	ASSERT_EQ(Admin({"add", fresh_, scratch_ / "func", scratch_ / "rc"}).nStatus,
+	    0);
+	WriteFile(printcap_, fresh_ + ":sd=" + spool_ + ":if=" + filter_ + "\n" +
+	    fresh_ + "_draft:sd=" + spool_ + ":lp=" + fresh_ + "@localhost\n"
+	    "  :prefix_z=preset=draft\n");
+	const RunResult kept = Admin({"remove", fresh_, "--printcap", printcap_});
+	EXPECT_EQ(kept.nStatus, 0) << kept.err;
+	EXPECT_NE(kept.out.find("note: " + printcap_ + ":1: the queue " + fresh_ +
+	    " is still there: "), std::string::npos) << kept.out;
+	EXPECT_NE(kept.out.find("note: " + printcap_ + ":2: the queue " + fresh_ +
+	    "_draft still feeds " + fresh_ + ": its jobs print with the printer's "
+	    "settings and the queue's preset as before; remove the entry to stop "
+	    "them\n"), std::string::npos) << kept.out;
+	const RunResult purged = Admin({"remove", fresh_, "--purge", "--printcap",
+	    printcap_});
+	EXPECT_EQ(purged.nStatus, 0) << purged.err;
+	EXPECT_NE(purged.err.find("qzprintconf-admin: warning: " + printcap_ +
+	    ":2: the queue " + fresh_ + "_draft still feeds " + fresh_ + ": its "
+	    "jobs go to a queue without a printer until the entry is removed from "
+	    "the printcap\n"), std::string::npos) << purged.err;
 }
 
 } // namespace

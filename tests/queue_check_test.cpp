@@ -1,5 +1,6 @@
 // The queue's judgement as kinds and facts, before any words: which entry,
 // which line, which path; and what the printcap keeps as written.
+#include "preset_queue.h"
 #include "printcap_text.h"
 #include "queue_check.h"
 
@@ -102,6 +103,127 @@ TEST_F(QueueCheckTest, EachProblemAndNoteWithItsLineAndFacts)
 	ASSERT_FALSE(none.problems.empty());
 	EXPECT_EQ(none.problems.back().kind, QueueProblem::kNoEntry);
 	EXPECT_EQ(none.problems.back().nLine, 0);
+}
+
+// The queues of Office's presets beside its own: each is held to what
+// matters for it (a preset, a preset's name, its spool folder) and none is
+// taken for a queue of a printer that is not there.
+TEST_F(QueueCheckTest, PresetQueuesOfThePrinter)
+{
+	const std::string spool = folder_ + "/spool";
+	ASSERT_EQ(::mkdir(spool.c_str(), 0755), 0);
+	const std::string filter = Write("qz-lprng-filter", "");
+	ASSERT_EQ(::chmod(filter.c_str(), 0755), 0);
+	const std::string printcap = Write("printcap",
+	    "Office:sd=" + spool + ":if=" + filter + "\n"             // 1
+	    "Office_draft:sd=" + spool + "\n"                         // 2
+	    "  :lp=Office@localhost\n"                                // 3
+	    "  :prefix_z=copies=2,preset=draft\n"                     // 4
+	    "Office_odd:sd=" + spool + ":lp=Office@localhost\n"       // 5
+	    "  :prefix_z=preset=9lives\n"                             // 6
+	    "Office_none:lp=Office@localhost:sd=" + spool + "/gone\n" // 7
+	    "Lab_draft:sd=" + spool + ":lp=Lab@localhost\n"           // 8
+	    "  :prefix_z=preset=draft\n"                              // 9
+	    "Office_far:sd=" + spool + ":lp=Office@elsewhere\n"       // 10
+	    "  :prefix_z=preset=draft\n");                            // 11
+	qz::QueueReport report;
+	ASSERT_EQ(qz::CheckQueue("Office", printcap, "root", &filter, &report),
+	    0);
+	EXPECT_EQ(Render(report.problems),
+	    Fact(QueueProblem::kBadPreset, 6, "Office_odd", "9lives") +
+	    Fact(QueueProblem::kNoPreset, 7, "Office_none") +
+	    Fact(QueueProblem::kNoSpool, 7, "Office_none", spool + "/gone"));
+	EXPECT_EQ(Render(report.notes),
+	    Fact(QueueNote::kPresetQueue, 4, "Office_draft", "draft"));
+
+	// remove names the printer's own entry first, then those that feed it.
+	std::vector<qz::PrintcapEntry> entries;
+	std::string path;
+	ASSERT_EQ(qz::FindQueueEntries("Office", printcap, &path, &entries), 0);
+	std::string names;
+	for (const qz::PrintcapEntry &entry : entries)
+		names += entry.names[0] + " ";
+	EXPECT_EQ(names, "Office Office_draft Office_odd Office_none ");
+}
+
+// The entry "printcap PRINTER/PRESET" prints is what the check knows as
+// that printer's preset queue, and nothing else's.
+TEST(PresetQueueTest, TheEntryPrintedIsThePresetQueue)
+{
+	const auto entries = qz::ReadPrintcap(qz::PresetQueueEntryText("Office",
+	    "draft"));
+	ASSERT_EQ(entries.size(), 1u);
+	const qz::PrintcapEntry &entry = entries[0];
+	EXPECT_EQ(entry.names, std::vector<std::string>{"Office_draft"});
+	for (const auto &[key, value] : {std::pair<std::string, std::string>
+	    {"sd", "/var/spool/lpd/Office_draft"}, {"lp", "Office@localhost"},
+	    {"prefix_z", "preset=draft"}, {"mc", "1"}}) {
+		const qz::PrintcapField *pField = entry.Find(key);
+		ASSERT_NE(pField, nullptr) << key;
+		EXPECT_EQ(pField->value, value) << key;
+	}
+	EXPECT_EQ(entry.Find("if"), nullptr);
+	EXPECT_TRUE(qz::FeedsPrinter(entry, "Office"));
+	EXPECT_FALSE(qz::FeedsPrinter(entry, "Offic"));
+	EXPECT_FALSE(qz::FeedsPrinter(entry, "Office_draft"));
+	std::string preset;
+	int nLine = 0;
+	ASSERT_TRUE(qz::AddedPreset(entry, &preset, &nLine));
+	EXPECT_EQ(preset, "draft");
+}
+
+TEST(PresetQueueTest, ThePresetAnEntryAdds)
+{
+	const struct {
+		const char *pszPrefix;  // the value of :prefix_z=, null for none
+		const char *pszPreset;  // null: adds none
+	} kCases[] = {
+		{"preset=draft", "draft"},
+		{"copies=2,preset=a,MediaType=Thick,preset=b", "b"},
+		{"copies=2", nullptr},
+		{"presets=x,Preset=y", nullptr},
+		{"preset=", ""},
+		{nullptr, nullptr},
+	};
+	for (const auto &c : kCases) {
+		const std::string text = std::string("Q:lp=P@localhost") +
+		    (c.pszPrefix != nullptr ? std::string(":prefix_z=") + c.pszPrefix :
+		    "") + "\n";
+		std::string preset = "unset";
+		int nLine = 0;
+		const bool bAdds = qz::AddedPreset(qz::ReadPrintcap(text).at(0),
+		    &preset, &nLine);
+		EXPECT_EQ(bAdds, c.pszPreset != nullptr) << text;
+		if (c.pszPreset != nullptr) {
+			EXPECT_EQ(preset, c.pszPreset) << text;
+			EXPECT_EQ(nLine, 1) << text;
+		}
+	}
+}
+
+TEST(PresetQueueTest, PresetNames)
+{
+	const struct {
+		const char *pszName;
+		bool bFits;
+	} kCases[] = {
+		{"draft", true},
+		{"a", true},
+		{"Draft_2-up", true},
+		{"abcdefghijklmnopqrstuvwxyz01234", true},   // 31
+		{"abcdefghijklmnopqrstuvwxyz012345", false}, // 32
+		{"", false},
+		{"2up", false},
+		{"_x", false},
+		{"a/b", false},
+		{"a:b", false},
+		{"a.b", false},
+		{"a b", false},
+		{"d\xc3\xa9j\xc3\xa0", false},
+	};
+	for (const auto &c : kCases)
+		EXPECT_EQ(qz::FitsPresetName(c.pszName), c.bFits) << c.pszName;
+	EXPECT_EQ(qz::PresetQueueName("Office", "draft"), "Office_draft");
 }
 
 TEST_F(QueueCheckTest, APrintcapNamedMustBeThere)

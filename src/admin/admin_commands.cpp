@@ -110,6 +110,10 @@ int CmdAdd(const Invocation &in)
 
 int CmdPrintcap(const Invocation &in)
 {
+	// A preset's queue prints on its printer's queue: no device of its own.
+	if (!in.preset.empty())
+		return in.Has(kFlagDevice) ? kMisused : PrintPresetQueueEntry(
+		    in.place.szName, in.preset);
 	Install install;
 	int nStatus = NotEmpty(in, kFlagDevice, in.device, "--device's path");
 	if (nStatus == 0)

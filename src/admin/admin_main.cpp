@@ -11,6 +11,7 @@
 #include "admin_report.h"
 #include "invocation.h"
 #include "job_run.h"
+#include "preset_queue.h"
 #include "printer_name.h"
 #include "printer_place.h"
 #include "quoting.h"
@@ -40,6 +41,7 @@ struct Subcommand {
 	// What is wrong when pRun returns kMisused (invocation.h): arguments that do not go
 	// together.
 	std::string_view misuse = "";
+	bool bPreset = false;       // takes "PRINTER/PRESET" too
 };
 
 constexpr Subcommand kSubcommands[] = {
@@ -51,7 +53,7 @@ constexpr Subcommand kSubcommands[] = {
 	{"keys", "PRINTER", 1, 1, 0, true, CmdKeys},
 	{"values", "PRINTER KEY", 2, 2, 0, true, CmdValues},
 	{"add", "PRINTER [--group GROUP] [--force] [CAPABILITY-FILE SETTINGS-FILE]", 1, 3, kFlagGroup | kFlagForce, false, CmdAdd, "give both files or neither"},
-	{"printcap", "PRINTER [--device PATH]", 1, 1, kFlagDevice, true, CmdPrintcap},
+	{"printcap", "PRINTER[/PRESET] [--device PATH]", 1, 1, kFlagDevice, true, CmdPrintcap, "a preset's queue has no device: --device goes with PRINTER", true},
 	{"check", "PRINTER [--printcap FILE] [--filter-user NAME]", 1, 1, kFlagPrintcap | kFlagFilterUser, true, CmdCheck},
 	{"access", "PRINTER [--group GROUP] [--prune]", 1, 1, kFlagGroup | kFlagPrune, true, CmdAccess},
 	{"job", "PRINTER [--user NAME] [--options LIST] [--json] [--filter-user NAME]", 1, 1, kFlagUser | kFlagOptions | kFlagJson | kFlagFilterUser, true, CmdJob},
@@ -170,11 +172,31 @@ int RequirePrinter(const qz::PrinterPlace &place)
 	}
 }
 
+// "PRINTER/PRESET" as the printer and in->preset, where the subcommand
+// takes a preset; 0, or kStatusUsage said.
+int TakePreset(const Subcommand &command, Invocation *pIn)
+{
+	if (!command.bPreset || pIn->args.empty())
+		return 0;
+	std::string &word = pIn->args[0];
+	const std::size_t nSlash = word.find('/');
+	if (nSlash == std::string::npos)
+		return 0;
+	pIn->preset = word.substr(nSlash + 1);
+	if (!qz::FitsPresetName(pIn->preset))
+		return Fail(kStatusUsage, "invalid preset name: " +
+		    Quoted(pIn->preset));
+	word.erase(nSlash);
+	return 0;
+}
+
 int Run(const Subcommand &command, int nWords, char **ppszWords)
 {
 	Invocation in;
 	int nStatus = Read(command, nWords, ppszWords, &in);
 	if (nStatus != 0)
+		return nStatus;
+	if ((nStatus = TakePreset(command, &in)) != 0)
 		return nStatus;
 	if (!in.args.empty() && !qz::IsValidPrinterName(in.args[0]))
 		return Fail(kStatusUsage, "invalid printer name: " +

@@ -34,6 +34,7 @@ constexpr int kMisused = -1;
 
 struct Invocation {
 	std::vector<std::string> args;  // the printer first, when there is one
+	std::string preset;  // of "PRINTER/PRESET", where it is taken; "" for none
 	qz::PrinterPlace place;         // that printer's paths
 	unsigned nFlags = 0;
 	std::string group;

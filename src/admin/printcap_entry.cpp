@@ -1,5 +1,6 @@
-// The printcap entry of a printer's queue (printcap_entry.h): the setup
-// layer's text (printcap_text.h), after what keeps it from working yet.
+// The printcap entry of a printer's queue or of a preset's
+// (printcap_entry.h): the setup layer's text (printcap_text.h), after what
+// keeps it from working yet.
 #include "printcap_entry.h"
 
 #include "admin_report.h"
@@ -36,6 +37,14 @@ int PrintPrintcapEntry(const Install &install, const std::string &name,
 	qz::FilterUser lpdUser;
 	std::fputs(qz::PrintcapEntryText(name, install.filter, device,
 	    device.empty() ? lpdUser.Name() : std::string()).c_str(), stdout);
+	return 0;
+}
+
+int PrintPresetQueueEntry(const std::string &name, const std::string &preset)
+{
+	// Whether the preset is there yet is not asked: the queue can be set
+	// up first, and a job that names no such preset prints without it.
+	std::fputs(qz::PresetQueueEntryText(name, preset).c_str(), stdout);
 	return 0;
 }
 

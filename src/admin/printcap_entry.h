@@ -1,6 +1,7 @@
-// "printcap": prints a printcap entry for a printer's queue, ready to
-// append to /etc/printcap (the setup layer's printcap_text.h), after
-// saying what keeps it from working yet.
+// "printcap": prints a printcap entry for a printer's queue, or for the
+// queue of one of its presets, ready to append to /etc/printcap (the
+// setup layer's printcap_text.h), after saying what keeps it from working
+// yet.
 #ifndef QZADMIN_PRINTCAP_ENTRY_H
 #define QZADMIN_PRINTCAP_ENTRY_H
 
@@ -19,6 +20,11 @@ using qz::Install;
 // hold (said).
 int PrintPrintcapEntry(const Install &install, const std::string &name,
     const std::string &device);
+
+// Prints the entry of printer `name`'s queue for its preset `preset` (a
+// checked name: preset_queue.h), which hands its jobs to the printer's
+// own queue.  Returns 0.
+int PrintPresetQueueEntry(const std::string &name, const std::string &preset);
 
 } // namespace qzadmin
 

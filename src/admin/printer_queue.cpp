@@ -3,6 +3,7 @@
 #include "printer_queue.h"
 
 #include "admin_report.h"
+#include "preset_queue.h"
 #include "quoting.h"
 
 #include <cstdio>
@@ -42,6 +43,12 @@ std::string ProblemText(const QueueFact<QueueProblem> &problem)
 		return queue + ": lpd's user " + Printable(problem.other) +
 		    " cannot use the spool folder " + path + " (checkpc -f puts it "
 		    "right)";
+	case QueueProblem::kNoPreset:
+		return queue + ": feeds the printer's queue without a preset (:" +
+		    qz::kPrefixZ + "=preset=NAME): its jobs print with no preset";
+	case QueueProblem::kBadPreset:
+		return queue + ": " + path + " is no preset's name: the filter "
+		    "leaves it out of its jobs' options";
 	}
 	return queue;
 }
@@ -63,8 +70,24 @@ std::string NoteText(const QueueFact<QueueNote> &note)
 		return "lpd's user " + Printable(note.other) + " is no user of this "
 		    "host (see lpd.conf's user=, or --filter-user): who may use the "
 		    "spool folder is not checked";
+	case QueueNote::kPresetQueue:
+		return queue + " is the queue of the printer's preset " +
+		    Printable(note.path);
 	}
 	return queue;
+}
+
+// A queue that hands its jobs to the printer's: what the printer's own
+// queue does with them.
+void SayPresetQueueLeft(const std::string &where, bool bPurge)
+{
+	if (!bPurge)
+		std::printf("note: %sits jobs print with the printer's settings and "
+		    "the queue's preset as before; remove the entry to stop them\n",
+		    where.c_str());
+	else
+		Warn(where + "its jobs go to a queue without a printer until the "
+		    "entry is removed from the printcap");
 }
 
 } // namespace
@@ -97,10 +120,13 @@ void SayQueuesLeft(const std::string &name, const std::string &path,
 {
 	for (const PrintcapEntry &entry : entries) {
 		const std::string where = Printable(path) + ":" +
-		    std::to_string(entry.nLine) + ": the queue " + Printable(name) +
-		    " is still there: ";
+		    std::to_string(entry.nLine) + ": the queue " + Printable(
+		    entry.names[0]) + (entry.names[0] == name ? " is still there: " :
+		    " still feeds " + Printable(name) + ": ");
 		const std::string program = FilterProgram(entry);
-		if (!bPurge)
+		if (qz::FeedsPrinter(entry, name) && entry.names[0] != name)
+			SayPresetQueueLeft(where, bPurge);
+		else if (!bPurge)
 			std::printf("note: %sits jobs print with the printer's settings as "
 			    "before; remove the entry to stop them\n", where.c_str());
 		else if (qz::IsOurFilter(program))

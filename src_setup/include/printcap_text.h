@@ -21,6 +21,12 @@ std::string PrintcapEntryText(const std::string &name,
     const std::string &filter, const std::string &device,
     const std::string &lpdUser);
 
+// The entry of printer `printer`'s queue for its preset `preset`
+// (preset_queue.h): no filter and no device of its own, it hands each job
+// to the printer's queue.  The caller has checked both names.
+std::string PresetQueueEntryText(const std::string &printer,
+    const std::string &preset);
+
 } // namespace qz
 
 #endif

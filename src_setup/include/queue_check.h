@@ -52,6 +52,8 @@ enum class QueueProblem {
 	kSpoolUnseen,      // path cannot be looked at: nErrno
 	kSpoolNotFolder,   // path is not a folder
 	kSpoolForbidden,   // lpd's user, other, cannot use path
+	kNoPreset,         // it feeds the printer and adds no preset
+	kBadPreset,        // path: the preset it adds, no preset's name
 };
 
 // What is worth knowing and keeps nothing from printing.
@@ -60,6 +62,7 @@ enum class QueueNote {
 	kNoInputFilter,  // no ":if="
 	kOtherFilter,    // path: another program
 	kUnknownUser,    // lpd's user, other, is no user here (line 0)
+	kPresetQueue,    // the queue of the printer's preset at path
 };
 
 template <typename Kind>
@@ -80,7 +83,8 @@ struct QueueReport {
 };
 
 // Reads the printcap (`printcap`, or this build's) and holds printer
-// `name`'s queue against it, the spool folder as lpd's filter user
+// `name`'s queue, and each entry that feeds it (its presets' queues:
+// preset_queue.h), against it, the spool folder as lpd's filter user
 // (`filterUser`, or lpd.conf's) finds it, and the filter against where
 // this installation has it (pFilter; null: unknown).  Returns 0, or -1
 // when the printcap cannot be read (the failure recorded).
@@ -89,7 +93,8 @@ int CheckQueue(const std::string &name, const std::string &printcap,
     QueueReport *pReport);
 
 // The entries of printer `name`'s queue in the printcap (`printcap`, or
-// this build's; none when it has none) into *pEntries, its path in *pPath.
+// this build's; none when it has none), then those that feed it (its
+// presets' queues), into *pEntries, its path in *pPath.
 // Returns 0, or -1 when it cannot be read (the failure recorded).
 int FindQueueEntries(const std::string &name, const std::string &printcap,
     std::string *pPath, std::vector<PrintcapEntry> *pEntries);

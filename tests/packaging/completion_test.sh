@@ -105,6 +105,11 @@ values) printf '%s\n' Thick '$(>ran6)' '`>ran7`' '*' ;;
 esac
 EOF
 chmod 755 "$evil/qzprintconf_Evil" "$evil/qzprintconf-admin"
+# Root's presets of the printer, as files beside its settings file; one
+# whose name no preset may have is not offered.
+for preset in draft wide-2 9up; do
+	: >"$QZ_TEST_ROOT/Printers/$printer/inf/qz$printer.$preset.preset"
+done
 # Files for -rcfile, with word-break characters and a blank in names.
 mkdir "$work/rc"
 touch "$work/rc/a.rc" "$work/rc/b=c.rc" "$work/rc/d:e.rc" "$work/rc/f g.rc"
@@ -294,6 +299,13 @@ cases=(
 	"M-?|$A defaults $printer Co|Collate=,Contrast=,Copies="
 	"M-?|$A defaults $printer MediaType=Th|Thick,Thin"
 	"M-?|$A defaults $printer --reset Co|Collate,Contrast,Copies"
+	# PRINTER/PRESET where a preset may be named; then the printer's keys.
+	"M-?|$A set $printer/|$printer/draft,$printer/wide-2"
+	"Tab|$A printcap $printer/d|$A printcap $printer/draft "
+	"M-?|$A defaults $printer/w|$printer/wide-2"
+	"M-?|$A show $printer/|"
+	"M-?|$A set $printer/draft Co|Collate=,Contrast=,Copies="
+	"M-?|$A set $printer/draft MediaType=Th|Thick,Thin"
 	"M-?|$A --|--help,--version"
 	"M-?|$A add New $rc/|a.rc,b=c.rc,d:e.rc,f g.rc"
 	# Names and words that hold shell code: offered quoted, never run.

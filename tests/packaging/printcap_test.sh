@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # LPRng's checkpc takes the entry "qzprintconf-admin printcap" prints
 # without a word, once "checkpc -f" has made its spool folder and the
-# output file is made as the entry's comment says; with --device too.
+# output file is made as the entry's comment says; with --device too, and
+# with a preset's queue ("printcap PRINTER/PRESET") beside it.
 # checkpc reads /etc/lprng/lpd.conf and makes spool folders under
 # /var/spool: both are the test's own, bound over the system's in a private
 # mount namespace, so nothing of the machine's configuration changes; the
@@ -77,4 +78,12 @@ grep -qx "$printer: its queue in $work/printcap is ready" <<<"$said" || fail "ch
 "$work/bin/qzprintconf-admin" printcap "$printer" --device /dev/null > "$work/printcap" ||
 	fail "printcap $printer --device"
 checked "to a device"
+
+# A preset's queue beside it: checkpc -f makes its spool folder, and then
+# takes the entry without a word.
+"$work/bin/qzprintconf-admin" printcap "$printer/draft" >> "$work/printcap" ||
+	fail "printcap $printer/draft"
+timeout 60 checkpc -f >/dev/null 2>&1 || fail "checkpc -f failed"
+[ -d "/var/spool/lpd/${printer}_draft" ] || fail "checkpc -f made no spool folder for ${printer}_draft"
+checked "a preset's queue"
 echo "printcap: ok"
