@@ -290,6 +290,10 @@ cases=(
 	"M-?|$A defaults $printer Co|Collate=,Contrast=,Copies="
 	"M-?|$A defaults $printer MediaType=Th|Thick,Thin"
 	"M-?|$A defaults $printer --reset Co|Collate,Contrast,Copies"
+	"M-?|$A set $printer --|--check,--json,--no-repair,--reset"
+	"M-?|$A set $printer --reset Co|Collate,Contrast,Copies"
+	"M-?|$A set $printer --reset copies Co|Collate,Contrast"
+	"Tab|$A set $printer --reset MediaT|$A set $printer --reset MediaType "
 	"M-?|$A --|--help,--version"
 	"M-?|$A add New $rc/|a.rc,b=c.rc,d:e.rc,f g.rc"
 	# Names and words that hold shell code: offered quoted, never run.
