@@ -97,8 +97,8 @@ int SetOptions(const qz::PrinterPlace &place,
 	// The rewritten file's text is formatted only for the report that
 	// shows it.
 	ReportChange(result, {file.SettingsFile(), file.Text(), flags.bJson &&
-	    result.Changed() ? file.Formatted() : file.Text()}, flags.bCheck,
-	    flags.bJson);
+	    result.Changed() ? file.Formatted() : file.Text(), place.szName},
+	    flags.bCheck, flags.bJson);
 	return 0;
 }
 
