@@ -33,6 +33,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -126,16 +127,17 @@ struct ReadRows {
 	RcInfo record;
 };
 
-// Step 12: the rows the pairs changed, under the instance's own name.
+// Step 12: the rows the pairs changed, one line under the instance's own
+// name.
 void RecordChanges(const ReadRows &read)
 {
-	const std::vector<std::string> lines = qz::RowRecordLines(
-	    g_RcInfo.szPrinter, read.record, g_RcInfo);
-	if (lines.empty())
+	std::string line = qz::RowRecordLine(g_RcInfo.szPrinter, read.record,
+	    g_RcInfo);
+	if (line.empty())
 		return;
 	std::string ident(qz::kInstancePrefix);
 	ident += g_RcInfo.szPrinter;
-	qz::SendRecord(ident.c_str(), lines);
+	qz::SendRecord(ident.c_str(), {std::move(line)});
 }
 
 // Steps 7-12, after the update has begun.

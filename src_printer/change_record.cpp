@@ -2,7 +2,7 @@
 #include "change_record.h"
 
 #include "quoting.h"
-#include "row_values.h"
+#include "setting_rows.h"
 
 namespace qz {
 namespace {
@@ -20,6 +20,31 @@ std::string Line(std::string_view subject, const std::string &what)
 	return line;
 }
 
+// A row's value as RecordValue() gives it, written onto *pLine without a
+// string of its own: a setting run of the tool pays for every
+// instruction.
+void AppendValue(const RcInfo &record, int nRow, std::string *pLine)
+{
+	if (!IsNumberRow(nRow, &record)) {
+		const char *pszWord = GetParamValueString(
+		    record.pParams[nRow].pszKey, &record);
+		*pLine += pszWord != nullptr ? pszWord : "(not set)";
+		return;
+	}
+	const int nValue = record.pParams[nRow].nValue;
+	char szDigits[8];
+	char *pch = szDigits + sizeof szDigits;
+	unsigned nLeft = static_cast<unsigned>(nValue < 0 ? -nValue : nValue);
+	do {
+		*--pch = static_cast<char>('0' + nLeft % 10);
+		nLeft /= 10;
+	} while (nLeft != 0);
+	if (nValue < 0)
+		*--pch = '-';
+	pLine->append(pch, static_cast<std::size_t>(szDigits + sizeof szDigits -
+	    pch));
+}
+
 } // namespace
 
 std::string OptionRecordLine(std::string_view subject,
@@ -29,21 +54,28 @@ std::string OptionRecordLine(std::string_view subject,
 	    Shown(change.now));
 }
 
-std::vector<std::string> RowRecordLines(std::string_view subject,
-    const RcInfo &before, const RcInfo &after)
+std::string RowRecordLine(std::string_view subject, const RcInfo &before,
+    const RcInfo &after)
 {
-	std::vector<std::string> lines;
+	std::string line;
 	for (int nRow = 0; nRow < after.nParamCount; ++nRow) {
 		const ParamInfo &old = before.pParams[nRow];
 		const ParamInfo &now = after.pParams[nRow];
 		if (old.nIndex == now.nIndex && old.nValue == now.nValue)
 			continue;
-		OptionChange change{now.pszKey, RecordValue(before, nRow),
-		    RecordValue(after, nRow)};
-		if (change.old != change.now)
-			lines.push_back(OptionRecordLine(subject, change));
+		if (line.empty()) {
+			line.reserve(256);
+			line.append(subject).append(": ");
+		} else {
+			line += "; ";
+		}
+		line += now.pszKey;
+		line += ": ";
+		AppendValue(before, nRow, &line);
+		line += " -> ";
+		AppendValue(after, nRow, &line);
 	}
-	return lines;
+	return line;
 }
 
 std::vector<std::string> ChangeRecordLines(std::string_view subject,

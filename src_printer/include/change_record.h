@@ -18,11 +18,12 @@ namespace qz {
 std::string OptionRecordLine(std::string_view subject,
     const OptionChange &change);
 
-// Each row whose value differs from `before` (the same printer's record
-// as read) to `after`, as OptionRecordLine() says it: a setting run of
-// the tool.
-std::vector<std::string> RowRecordLines(std::string_view subject,
-    const RcInfo &before, const RcInfo &after);
+// A setting run of the tool, as one line (one message is what its budget
+// affords): each row whose value differs from `before` (the same
+// printer's record as read) to `after`, "SUBJECT: KEY: OLD -> NEW; KEY:
+// OLD -> NEW"; "" when none does.
+std::string RowRecordLine(std::string_view subject, const RcInfo &before,
+    const RcInfo &after);
 
 // What a change that was made did to `subject` (a printer, or whose
 // defaults of it): each option changed, a file not read that went whole,
