@@ -265,7 +265,7 @@ cases=(
 	"Tab|$A printc|$A printcap "
 	"M-?|$A printcap $printer --|--device"
 	"M-?|$A printcap $printer --device $rc/|a.rc,b=c.rc,d:e.rc,f g.rc"
-	"M-?|$A set $printer --check -|--json,--no-repair"
+	"M-?|$A set $printer --check -|--json,--no-repair,--reset"
 	"M-?|$A set $printer Co|Collate=,Contrast=,Copies="
 	"Tab|$A set $printer Med|$A set $printer MediaType="
 	"M-?|$A set $printer MediaType=|Env,Glossy,Label,Plain,Recycled,Thick,Thin"

@@ -59,7 +59,7 @@ options:
       - A key whose built-in value the capability file does not permit is
         refused with the admin command's message, naming the key, and
         nothing is written.
-      - One of I(options) and I(reset) is given, not both: a reset and new
+      - One of I(options) and I(reset) is given, not both; a reset and new
         values are two tasks.
     type: list
     elements: str
