@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Counts the user-space instructions of a usage run and of a setting run on
 # the sample printer with callgrind (repeatable, unlike wall-clock time).
-# Budget: a setting run at most 240,000 instructions; over it, the script
-# ends with status 1 after its report.
+# Budget: a setting run at most 250,000 instructions; over it, the script
+# ends with status 1 after its report.  It was 240,000 until a run that
+# changes the printer's own settings file sent its record to the system
+# log: one syslog(3) call is about 10,000 (the time zone read for its
+# time stamp included) and its four library symbols about 3,000 at
+# start-up, more than the 8,000 the run had left.
 # Usage: bench/instructions.sh [build dir]   (default: build-bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,7 +47,7 @@ row() {  # label, budget (- for none), then the tool's arguments
 
 printf '%-44s %12s %12s\n' "run" "instructions" "heap allocs"
 row "usage listing" -
-row "setting run (-md Thick -copies 3 -pt Letter)" 240000 -md Thick -copies 3 -pt Letter
+row "setting run (-md Thick -copies 3 -pt Letter)" 250000 -md Thick -copies 3 -pt Letter
 row "refused pair (-md Thicker)" -  -md Thicker
 echo "shared libraries: $(ldd "$build/src/qzprintconf" | awk '{print $1}' | tr '\n' ' ')"
 if [ ${#over[@]} -gt 0 ]; then

@@ -8,7 +8,10 @@
 //   7. refuse an argument count that cannot be pairs;
 //   8. write the rcname file;
 //   9. apply the pairs;
-//   10-11. rewrite the settings file behind its backup, still locked.
+//   10-11. rewrite the settings file behind its backup, still locked;
+//   12. a run that changed the printer's own settings file sends what it
+//       changed to the system log (change_log.h).  A user's own file
+//       (-rcfile) is theirs: no record.
 //
 // Steps 2-5 and 8-11 are one settings update (settings_update.h), which
 // also decides whether the run goes on when the rcname file cannot be
@@ -25,6 +28,8 @@
 
 #include "apply.h"
 #include "arguments.h"
+#include "change_log.h"
+#include "change_record.h"
 #include "file_paths.h"
 #include "printer_loader.h"
 #include "printer_name.h"
@@ -34,7 +39,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -140,7 +147,26 @@ int Commit(int argc, char **argv, qz::SettingsUpdate *pUpdate)
 	return nStatus == 0 ? 0 : Refused(argc, argv, *pUpdate, nStatus, true);
 }
 
-// Steps 7-11, after the update has begun.
+// The rows as the settings file gave them, for the record of step 12.
+struct ReadRows {
+	ParamInfo aRows[QZ_PARAM_COUNT];
+	RcInfo record;
+};
+
+// Step 12: the rows the pairs changed, one line under the instance's own
+// name.
+void RecordChanges(const ReadRows &read)
+{
+	std::string line = qz::RowRecordLine(g_RcInfo.szPrinter, read.record,
+	    g_RcInfo);
+	if (line.empty())
+		return;
+	std::string ident(qz::kInstancePrefix);
+	ident += g_RcInfo.szPrinter;
+	qz::SendRecord(ident.c_str(), {std::move(line)});
+}
+
+// Steps 7-12, after the update has begun.
 int SetOptions(int argc, char **argv, qz::SettingsUpdate *pUpdate)
 {
 	if (!HoldsPairs(argc))
@@ -148,10 +174,23 @@ int SetOptions(int argc, char **argv, qz::SettingsUpdate *pUpdate)
 	int nStatus = NameSettingsFile(pUpdate);
 	if (nStatus != 0)
 		return nStatus;
+	// Named by -rcfile or not, the printer's own file is shared.
+	const bool bShared = std::strcmp(pUpdate->SettingsFile(),
+	    pUpdate->Place().szRc) == 0;
+	// Off the stack, which a run keeps small.
+	static ReadRows s_read;
+	if (bShared) {
+		std::memcpy(s_read.aRows, g_RcInfo.pParams, sizeof s_read.aRows);
+		s_read.record = g_RcInfo;
+		s_read.record.pParams = s_read.aRows;
+	}
 	nStatus = ApplyCommandParameters(argc, argv, &g_RcInfo);
 	if (nStatus != 0)
 		return nStatus;  // reported with its pair
-	return Commit(argc, argv, pUpdate);
+	nStatus = Commit(argc, argv, pUpdate);
+	if (nStatus == 0 && bShared)
+		RecordChanges(s_read);
+	return nStatus;
 }
 
 } // namespace

@@ -47,6 +47,40 @@ int ParseWords(const RcInfo &caps, const ChangeAsked &asked,
 	return 0;
 }
 
+// The keys to reset as rows, refused as a pair's unknown key is.
+int ParseResets(const RcInfo &caps, const ChangeAsked &asked,
+    std::vector<int> *pRows, ChangeResult *pResult)
+{
+	for (const std::string &key : asked.resetKeys) {
+		const int nRow = FindRowLoose(caps, key);
+		if (nRow < 0) {
+			pResult->subject = key;
+			return pResult->Fail(ChangeStep::kKey, ERR_INVALID_OPTION);
+		}
+		pRows->push_back(nRow);
+	}
+	return 0;
+}
+
+// The rows reset, after the pairs; a value a reset gives is checked as a
+// pair's is, so a row whose value without the file is not permitted is
+// refused with the message a pair of that value gets.
+int ResetAll(OptionsFile *pFile, const std::vector<int> &rows,
+    ChangeResult *pResult)
+{
+	for (const int nRow : rows) {
+		pFile->Reset(nRow);
+		const std::string value = pFile->Value(nRow);
+		Verdict verdict = value.empty() ? Verdict() :
+		    CheckValue(pFile->Caps(), nRow, value);
+		if (verdict.nStatus != 0) {
+			pResult->subject = std::move(verdict.message);
+			return pResult->Fail(ChangeStep::kValue, verdict.nStatus);
+		}
+	}
+	return 0;
+}
+
 // Every pair checked against the capability file, then all applied (or
 // with bReset, the keys named cleared: all of them when none is).
 int ApplyAll(OptionsFile *pFile, const ChangeAsked &asked,
@@ -104,14 +138,19 @@ int ChangeOptions(OptionsFile *pFile, const ChangeAsked &asked,
 {
 	int nStatus = pFile->Open(asked, pResult);
 	std::vector<Pair> pairs;
+	std::vector<int> resets;
 	if (nStatus == 0)
 		nStatus = ParseWords(pFile->Caps(), asked, &pairs, pResult);
+	if (nStatus == 0)
+		nStatus = ParseResets(pFile->Caps(), asked, &resets, pResult);
 	if (nStatus != 0)
 		return nStatus;
 	const std::vector<std::string> before = Repair(pFile, pResult);
 	if (pResult->bDrift && asked.bNoRepair)
 		return pResult->Fail(ChangeStep::kDrift, 1);
 	nStatus = ApplyAll(pFile, asked, pairs, pResult);
+	if (nStatus == 0)
+		nStatus = ResetAll(pFile, resets, pResult);
 	if (nStatus != 0)
 		return nStatus;
 	const RcInfo &caps = pFile->Caps();

@@ -96,6 +96,13 @@ void SettingsOptions::Clear(int)
 {
 }
 
+void SettingsOptions::Reset(int nRow)
+{
+	ParamInfo &param = pRecord_->pParams[nRow];
+	param.nIndex = builtin_[static_cast<std::size_t>(nRow)].nIndex;
+	param.nValue = builtin_[static_cast<std::size_t>(nRow)].nValue;
+}
+
 // After a step of the update that put a file in place: its folder, when
 // it could not be synced.
 void SettingsOptions::NoteUnsynced(ChangeResult *pResult) const

@@ -246,6 +246,68 @@ TEST_F(AdminSetTest, RefusedPairsNameKeyValueAndWhatIsPermitted)
 	}
 }
 
+// --reset: keys (named as set names them) back to the built-in table's
+// values, reported, checked and refused as set's pairs are.
+TEST_F(AdminSetTest, ResetTakesKeysBackToTheirBuiltInValues)
+{
+	const RunResult set = Admin({"set", Name(), "MediaType=Thick", "pt=Letter",
+	    "Copies=7"});
+	ASSERT_EQ(set.nStatus, 0) << set.err;
+	const std::string before = ReadFile(RcPath());
+	struct Case {
+		std::vector<std::string> args;
+		int nStatus;
+		std::string out, err;
+		std::map<std::string, std::string> set;  // null: the file unchanged
+	};
+	const std::map<std::string, std::string> kUnchanged{{"", ""}};
+	const Case kCases[] = {
+		{{"--reset", "mediatype", "Copies"}, 0, "MediaType: Thick -> Plain\n"
+		    "Copies: 7 -> 1\n", "", {{"PageSize", "Letter"}}},
+		{{"--reset", "-PT", "Collate"}, 0, "PageSize: Letter -> A4\n", "",
+		    {{"MediaType", "Thick"}, {"Copies", "7"}}},
+		{{"--reset", "Collate"}, 0, "no change\n", "", kUnchanged},
+		{{"--check", "--reset", "md"}, 0, "would change MediaType: Thick -> "
+		    "Plain\n", "", kUnchanged},
+		{{"--reset", "Copeis"}, 2, "", "unknown key: 'Copeis' (did you mean "
+		    "Copies?)", kUnchanged},
+		{{"--reset", "MediaType", "Copeis"}, 2, "", "unknown key: 'Copeis' "
+		    "(did you mean Copies?)", kUnchanged},
+		{{"--reset"}, 2, "", "nothing to reset: give the keys to reset after "
+		    "the printer", kUnchanged},
+		{{"--reset", "Copies", "MediaType=Plain"}, 2, "", "--reset takes "
+		    "keys, not KEY=VALUE pairs: 'MediaType=Plain' (set it in a run of "
+		    "its own)", kUnchanged},
+	};
+	for (const Case &c : kCases) {
+		WriteFile(RcPath(), before);
+		std::vector<std::string> args{"set", Name()};
+		args.insert(args.end(), c.args.begin(), c.args.end());
+		const RunResult result = Admin(args);
+		EXPECT_EQ(result.nStatus, c.nStatus) << c.args.back();
+		EXPECT_EQ(result.out, c.out) << c.args.back();
+		EXPECT_EQ(result.err, c.err.empty() ? "" : "qzprintconf-admin: " +
+		    c.err + "\n") << c.args.back();
+		EXPECT_EQ(ReadFile(RcPath()), c.set == kUnchanged ? before :
+		    SettingsText(Name(), c.set)) << c.args.back();
+	}
+
+	// A built-in value the capability file does not permit: refused as a
+	// pair of that value is, naming the key; nothing written.
+	std::string func = ReadFile(FuncPath());
+	const std::string kPlainToo = "MediaType={Plain,";
+	const std::size_t nAt = func.find(kPlainToo);
+	ASSERT_NE(nAt, std::string::npos);
+	func.replace(nAt, kPlainToo.size(), "MediaType={");
+	WriteFile(FuncPath(), func);
+	WriteFile(RcPath(), before);
+	const RunResult refused = Admin({"set", Name(), "--reset", "MediaType"});
+	EXPECT_EQ(refused.nStatus, 11);
+	EXPECT_EQ(refused.err, "qzprintconf-admin: MediaType: 'Plain' is not "
+	    "permitted; permitted: Thin Thick Recycled Label\n");
+	EXPECT_EQ(ReadFile(RcPath()), before);
+}
+
 TEST_F(AdminSetTest, ShowJsonGivesEveryOptionEscaped)
 {
 	// A section name with a quote, a backslash and a control character.

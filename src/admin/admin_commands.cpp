@@ -73,7 +73,7 @@ int CmdGet(const Invocation &in)
 int CmdSet(const Invocation &in)
 {
 	return SetOptions(in.place, Pairs(in), {in.Has(kFlagCheck),
-	    in.Has(kFlagJson), in.Has(kFlagNoRepair)});
+	    in.Has(kFlagJson), in.Has(kFlagNoRepair), in.Has(kFlagReset)});
 }
 
 int CmdDefaults(const Invocation &in)

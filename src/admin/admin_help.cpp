@@ -15,8 +15,9 @@ constexpr Purpose kPurposes[] = {
 	{"list", "Name the printers on this host, one a line."},
 	{"show", "Show a printer's options, its files and who may change them."},
 	{"get", "Print the current values of some options, one a line."},
-	{"set", "Set options in the printer's settings file; --check only says "
-	    "what would change."},
+	{"set", "Set options in the printer's settings file, or with --reset "
+	    "take keys back to their built-in values; --check only says what "
+	    "would change."},
 	{"defaults", "Show or set your own defaults for a printer, which only "
 	    "your jobs use."},
 	{"keys", "List the options a printer has."},

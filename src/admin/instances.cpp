@@ -4,6 +4,7 @@
 
 #include "admin_files.h"
 #include "admin_report.h"
+#include "change_log.h"
 #include "printer_access.h"
 #include "printer_check.h"
 #include "setup_report.h"
@@ -94,6 +95,8 @@ int InstallPrinterFiles(const PrinterPlace &place, const char *pszFunc,
 	}
 	if (nStatus != 0)
 		return nStatus;
+	qz::SendRecord(kAdminIdent, {name + ": added from " + Escaped(pszFunc) +
+	    " and " + Escaped(pszRc)});
 	if (!section.empty())
 		std::printf("section [%s] of %s renamed to [%s]\n",
 		    Printable(section).c_str(), Escaped(pszRc).c_str(),

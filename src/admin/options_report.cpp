@@ -1,6 +1,9 @@
 // The report of an options change (options_report.h).
 #include "options_report.h"
 
+#include "admin_report.h"
+#include "change_log.h"
+#include "change_record.h"
 #include "json_writer.h"
 #include "quoting.h"
 #include "settings_drift.h"
@@ -25,9 +28,16 @@ std::vector<qz::OptionChange> Changes(const qz::ChangeResult &result)
 	return changes;
 }
 
-} // namespace
+// Every change made goes to the system log, whoever reports it.
+void Record(const qz::ChangeResult &result, const ChangeText &text,
+    bool bCheck)
+{
+	if (!bCheck && result.Changed())
+		qz::SendRecord(kAdminIdent, qz::ChangeRecordLines(text.record.empty() ?
+		    text.file : text.record, result));
+}
 
-void ReportChange(const qz::ChangeResult &result, const ChangeText &text,
+void Say(const qz::ChangeResult &result, const ChangeText &text,
     bool bCheck, bool bJson)
 {
 	const std::vector<qz::OptionChange> changes = Changes(result);
@@ -58,6 +68,15 @@ void ReportChange(const qz::ChangeResult &result, const ChangeText &text,
 	json.Key("before").String(text.before).Key("after").String(text.after)
 	    .End();
 	std::printf("%s\n", json.Text().c_str());
+}
+
+} // namespace
+
+void ReportChange(const qz::ChangeResult &result, const ChangeText &text,
+    bool bCheck, bool bJson)
+{
+	Say(result, text, bCheck, bJson);
+	Record(result, text, bCheck);
 }
 
 } // namespace qzadmin

@@ -4,7 +4,9 @@
 // With --json, one line:
 //   {"changed", "file", "changes": [{"key", "old", "new"}], "repaired",
 //    "before", "after"}
-// a value not set null, "before" and "after" the file's text.
+// a value not set null, "before" and "after" the file's text.  A change
+// made (not a check, not "no change") is also sent to the system log
+// (change_log.h), a line for each option changed and finding repaired.
 #ifndef QZADMIN_OPTIONS_REPORT_H
 #define QZADMIN_OPTIONS_REPORT_H
 
@@ -17,6 +19,9 @@ namespace qzadmin {
 struct ChangeText {
 	std::string file;
 	std::string before, after;  // the file's text, for --json
+	// What the system log's record names as changed: the printer, or
+	// whose defaults of it; "" names the file.
+	std::string record = "";
 };
 
 void ReportChange(const qz::ChangeResult &result, const ChangeText &text,

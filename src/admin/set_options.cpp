@@ -43,19 +43,44 @@ int SayFailure(const qz::ChangeResult &result)
 	}
 }
 
+// The words as the change asks them: pairs to set, or with --reset keys
+// to reset.  0, or kStatusUsage said.
+int Ask(const std::vector<std::string> &words, const SetFlags &flags,
+    qz::ChangeAsked *pAsked)
+{
+	if (!flags.bReset) {
+		if (words.empty())
+			return Fail(kStatusUsage, "nothing to set: give KEY=VALUE "
+			    "pairs");
+		pAsked->words = words;
+		return 0;
+	}
+	if (words.empty())
+		return Fail(kStatusUsage, "nothing to reset: give the keys to "
+		    "reset after the printer");
+	for (const std::string &word : words) {
+		if (word.find('=') != std::string::npos)
+			return Fail(kStatusUsage, "--reset takes keys, not KEY=VALUE "
+			    "pairs: " + qz::Quoted(word) + " (set it in a run of its "
+			    "own)");
+	}
+	pAsked->resetKeys = words;
+	return 0;
+}
+
 } // namespace
 
 int SetOptions(const qz::PrinterPlace &place,
-    const std::vector<std::string> &pairs, const SetFlags &flags)
+    const std::vector<std::string> &words, const SetFlags &flags)
 {
-	if (pairs.empty())
-		return Fail(kStatusUsage, "nothing to set: give KEY=VALUE pairs");
-	qz::SettingsOptions file(&g_RcInfo);
-	int nStatus = file.Name(place);
+	qz::ChangeAsked asked;
+	int nStatus = Ask(words, flags, &asked);
 	if (nStatus != 0)
 		return nStatus;
-	qz::ChangeAsked asked;
-	asked.words = pairs;
+	qz::SettingsOptions file(&g_RcInfo);
+	nStatus = file.Name(place);
+	if (nStatus != 0)
+		return nStatus;
 	asked.bCheck = flags.bCheck;
 	asked.bNoRepair = flags.bNoRepair;
 	qz::ChangeResult result(file.SettingsFile());
@@ -72,8 +97,8 @@ int SetOptions(const qz::PrinterPlace &place,
 	// The rewritten file's text is formatted only for the report that
 	// shows it.
 	ReportChange(result, {file.SettingsFile(), file.Text(), flags.bJson &&
-	    result.Changed() ? file.Formatted() : file.Text()}, flags.bCheck,
-	    flags.bJson);
+	    result.Changed() ? file.Formatted() : file.Text(), place.szName},
+	    flags.bCheck, flags.bJson);
 	return 0;
 }
 

@@ -2,6 +2,8 @@
 #include "setup_report.h"
 
 #include "admin_report.h"
+#include "change_log.h"
+#include "steps_record.h"
 
 #include "install.h"
 #include "quoting.h"
@@ -182,6 +184,7 @@ std::string FailureText(const SetupStep &step)
 
 int SaySteps(const qz::SetupSteps &steps, const std::string &printer)
 {
+	qz::SendRecord(kAdminIdent, qz::StepRecordLines(printer, steps));
 	int nStatus = 0;
 	std::string notMade, missing;
 	for (const SetupStep &step : steps.Steps()) {

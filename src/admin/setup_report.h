@@ -11,7 +11,8 @@
 
 namespace qzadmin {
 
-// Says every step of an operation on printer `printer`.  Returns the exit
+// Says every step of an operation on printer `printer`, and sends what
+// it changed to the system log (steps_record.h, change_log.h).  Returns the exit
 // status of its first failure (kStatusConflict for a printer or instance
 // already in place, or one that is not, 1 for any other), or 0 when none
 // failed.

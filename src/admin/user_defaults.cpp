@@ -183,7 +183,8 @@ int Update(const qz::PrinterPlace &place, const Target &target,
 	if (nStatus != 0)
 		return SayFailure(result, source, flags.bReset && words.empty());
 	ReportChange(result, {source.defaults.szPath, file.Text(), flags.bJson &&
-	    result.Changed() ? file.Formatted() : file.Text()}, flags.bCheck,
+	    result.Changed() ? file.Formatted() : file.Text(), source.printer +
+	    " defaults of " + qz::Printable(target.name)}, flags.bCheck,
 	    flags.bJson);
 	return 0;
 }

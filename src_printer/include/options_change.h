@@ -27,6 +27,10 @@ struct ChangeAsked {
 	// KEY=VALUE pairs to set, or with bReset the keys to clear (none: all).
 	std::vector<std::string> words;
 	bool bReset = false;
+	// Keys (names or option words, as the pairs' keys) taken back to the
+	// value the row has where the file does not set it (OptionsFile::
+	// Reset()), checked as a pair's value is.
+	std::vector<std::string> resetKeys;
 	bool bCheck = false;     // compute and check, write nothing
 	bool bNoRepair = false;  // refuse a file with drift
 };
@@ -99,6 +103,8 @@ public:
 	virtual void Repair(int nRow, FileDrift *pDrift) = 0;
 	virtual void Apply(int nRow, const std::string &value) = 0;
 	virtual void Clear(int nRow) = 0;
+	// The row back to what it is where the file does not set it.
+	virtual void Reset(int nRow) { Clear(nRow); }
 	// Puts the changed file in place.  Returns 0 or a status, pResult's
 	// step set.
 	virtual int Write(ChangeResult *pResult) = 0;

@@ -34,6 +34,9 @@ public:
 	void Repair(int nRow, FileDrift *pDrift) override;
 	void Apply(int nRow, const std::string &value) override;
 	void Clear(int nRow) override;
+	// To the built-in table's value, which a file that does not set the
+	// row leaves.
+	void Reset(int nRow) override;
 	int Write(ChangeResult *pResult) override;
 
 private:

@@ -240,7 +240,7 @@ playbook() {  # <home> <printer> <admin> <options yaml> [ansible-playbook flags]
     - $module:
         printer: $name
         admin: $command
-        options: $options
+${options:+        options: $options}
 ${task_args:+        $task_args}
 YAML
 	(cd "$work" && ansible_env "$home" timeout 120 ansible-playbook \
@@ -335,6 +335,31 @@ set_options '{MediaType: Plain}' || fail "after the repair: $(cat "$work/out")"
 recap | grep -q 'changed=0' || fail "after the repair: a change: $(cat "$work/out")"
 expect_eq "after the repair wrote nothing" "$after" "$(stamp)"
 
+# reset: keys back to their built-in values (Plain, 1), in any case;
+# check mode writes nothing, the same task again is ok; options and reset
+# in one task are refused.
+set_options '{MediaType: Thick, Copies: 3}' || fail "before the reset: $(cat "$work/out")"
+after=$(stamp)
+task_args='reset: [mediatype, copies]'
+set_options '' --check --diff || fail "reset, check mode: $(cat "$work/out")"
+recap | grep -q 'changed=1' || fail "reset, check mode: no change reported: $(cat "$work/out")"
+grep -q '^+MediaType=Plain' "$work/out" && grep -q '^+Copies=1' "$work/out" ||
+	fail "reset, check mode: the diff: $(cat "$work/out")"
+expect_eq "reset, check mode wrote nothing" "$after" "$(stamp)"
+set_options '' || fail "reset: $(cat "$work/out")"
+recap | grep -q 'changed=1' || fail "reset: no change reported: $(cat "$work/out")"
+expect_eq "reset's values" "MediaType=Plain Copies=1" \
+	"$(grep -E '^(MediaType|Copies)=' "$rc" | xargs)"
+after=$(stamp)
+set_options '' || fail "reset again: $(cat "$work/out")"
+recap | grep -q 'changed=0' || fail "reset again: a change: $(cat "$work/out")"
+expect_eq "reset again wrote nothing" "$after" "$(stamp)"
+! set_options '{MediaType: Thick}' || fail "options and reset in one task did not fail"
+grep -qF 'parameters are mutually exclusive: options|reset' "$work/out" ||
+	fail "options and reset in one task: $(cat "$work/out")"
+task_args=
+expect_eq "options and reset in one task wrote nothing" "$after" "$(stamp)"
+
 ! playbook "$work/home" Missing$$ "$work/bin/qzprintconf-admin" '{MediaType: Thick}' ||
 	fail "a missing printer did not fail"
 grep -qF "\"msg\": \"qzprintconf-admin: no such printer: Missing$$ (see qzprintconf-admin list)\"" "$work/out" ||
@@ -343,7 +368,7 @@ grep -qF "\"msg\": \"qzprintconf-admin: no such printer: Missing$$ (see qzprintc
 	fail "a host without the admin command did not fail"
 grep -qF '"msg": "qzprintconf-admin is not installed on this host"' "$work/out" ||
 	fail "a host without the admin command: $(cat "$work/out")"
-echo "ansible: collection built, validated, documented; check mode, changed, ok, other case and words, booleans, refused, two names for one key, drift repaired or refused, missing printer, missing command: as expected"
+echo "ansible: collection built, validated, documented; check mode, changed, ok, other case and words, booleans, refused, two names for one key, drift repaired or refused, reset, missing printer, missing command: as expected"
 
 # 5. A user who may not write the printer's folder: check mode fails as the
 #    real run does, with the same message, and neither writes.  Root may

@@ -1,7 +1,8 @@
 #!/usr/bin/python
 # -*- coding: utf-8 -*-
 # Ansible module: sets print options of a qzprintconf printer idempotently,
-# through "qzprintconf-admin set --json" (with --check in check mode).
+# or takes them back to their built-in values, through "qzprintconf-admin
+# set --json" (--reset for those, with --check in check mode).
 # Copyright: 2026 The qzprintconf developers
 # MIT License (see the collection's README)
 
@@ -45,8 +46,24 @@ options:
         optional sign.
       - Two names for one key in one task (C(MediaType) and C(md)) are
         refused, rather than settled by their order.
+      - One of I(options) and I(reset) is given, not both.
     type: dict
-    required: true
+    required: false
+  reset:
+    description:
+      - "Keys (or option words, in any case, as in I(options)) to take back
+        to their built-in values: the values the printer has when its
+        settings file does not set them, for example C([MediaType, Copies])."
+      - Reports changed only for a key that was not at its built-in value;
+        C(changes) and the diff show each as in I(options).
+      - A key whose built-in value the capability file does not permit is
+        refused with the admin command's message, naming the key, and
+        nothing is written.
+      - One of I(options) and I(reset) is given, not both; a reset and new
+        values are two tasks.
+    type: list
+    elements: str
+    required: false
   admin:
     description:
       - The admin command to run, by name (looked up on the host's PATH) or
@@ -128,6 +145,11 @@ EXAMPLES = r'''
   ansible.builtin.debug:
     msg: "{{ office_thin.changes }}"
   when: office_thin.changes | length > 0
+
+- name: Office's paper and copies back to the printer's built-in values
+  qzprint.printconf.printer_options:
+    printer: Office
+    reset: [MediaType, Copies]
 '''
 
 RETURN = r'''
@@ -224,7 +246,7 @@ def value_word(value):
 
 def pairs_of(module):
     pairs = []
-    for key, value in sorted(module.params['options'].items()):
+    for key, value in sorted((module.params['options'] or {}).items()):
         word = value_word(value)
         if word is None:
             module.fail_json(msg='%s: %s: give a value word or a number, not %r'
@@ -254,7 +276,7 @@ def require_one_name_per_key(module, shown):
     """Two names for one key in one task would be settled by their order:
     refused instead."""
     named = {}
-    for name in sorted(module.params['options']):
+    for name in sorted(module.params['options'] or module.params['reset']):
         key = key_of(name, shown)
         if key is None:
             continue
@@ -312,14 +334,19 @@ def main():
     module = AnsibleModule(
         argument_spec=dict(
             printer=dict(type='str', required=True),
-            options=dict(type='dict', required=True),
+            options=dict(type='dict', required=False),
+            reset=dict(type='list', elements='str', required=False),
             admin=dict(type='str', required=False, default=ADMIN_NAME),
             repair=dict(type='bool', required=False, default=True),
         ),
+        mutually_exclusive=[('options', 'reset')],
+        required_one_of=[('options', 'reset')],
         supports_check_mode=True,
     )
     printer = module.params['printer']
-    pairs = pairs_of(module)
+    # The keys to reset go where the pairs would, after "--reset".
+    reset = module.params['reset']
+    pairs = pairs_of(module) if reset is None else list(reset)
     admin = Admin(module)
     # The admin command's own message for an unknown printer names the
     # capability file it could not open; say what is wrong instead.
@@ -338,6 +365,8 @@ def main():
     # which counts as changed.
     if not module.params['repair']:
         args.append('--no-repair')
+    if reset is not None:
+        args.append('--reset')
     # "set --check" fails wherever the real run would.
     report = admin.run_json(args + pairs)
     changes = report.get('changes', [])
