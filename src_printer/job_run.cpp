@@ -13,14 +13,16 @@ namespace {
 
 constexpr const char kNote[] = "qzprintconf-admin: job: ";
 
-// A named file lpd's filter cannot open at all: its owner cannot be
+// A named file lpd's filter itself may not open: its owner cannot be
 // learnt, so it may be the job's user's own choice, and every job of a
-// known user says why it is not read.
-bool NamedFileUnopened(const JobSource &source)
+// known user says why it is not read, as a preview by root says it for
+// the file's owner.  Files that no user can open as a settings file
+// (/proc's) stay unmentioned, as they do in the previews.
+bool FilterRefusedNamedFile(const JobSource &source)
 {
 	const QueueChoice &choice = source.choice;
 	return choice.reason == QueueReason::kCannotOpen && !choice.bOwnerKnown &&
-	    source.bUser;
+	    source.bUser && source.bFilterSelf && choice.cause.nErrno == EACCES;
 }
 
 // A file of the job's own user that the job does not read: its user
@@ -34,7 +36,7 @@ void NoteSource(const JobSource &source, std::vector<std::string> *pNotes)
 	    reason == QueueReason::kNotSettings ||
 	    reason == QueueReason::kOtherPrinter ||
 	    (reason == QueueReason::kCannotOpen && source.choice.bOwnerKnown) ||
-	    NamedFileUnopened(source);
+	    FilterRefusedNamedFile(source);
 	if (bOwnFileRefused)
 		pNotes->push_back("using the printer's own settings file: " +
 		    ReasonText(source));
