@@ -120,31 +120,30 @@ int NameSettingsFile(qz::SettingsUpdate *pUpdate)
 	return 0;
 }
 
-// A failure of the update left to this file, with the second line when
-// this user may not write; a wrong command line is said instead when the
-// lock was refused (step 3), as the run would have said it later.
-int Refused(int argc, char **argv, const qz::SettingsUpdate &update,
-    int nStatus, bool bBegun)
+// A failure of steps 2-5: when the lock refused this user, a wrong
+// command line is said instead, as the run would have said it later, and
+// otherwise the lock's line gets the second line.  Past the lock the user
+// may write the folder, so a later failure is no question of rights.
+int NotBegun(int argc, char **argv, const qz::SettingsUpdate &update,
+    int nStatus)
 {
 	if (!MayNotWrite(update, nStatus))
 		return Reported(update, nStatus);
-	if (!bBegun) {
-		const int nArguments = CheckWithoutFiles(argc, argv);
-		if (nArguments != 0)
-			return nArguments;
-	}
+	const int nArguments = CheckWithoutFiles(argc, argv);
+	if (nArguments != 0)
+		return nArguments;
 	(void)Reported(update, nStatus);
 	ExplainRefusal(argc, argv, update);
 	return nStatus;
 }
 
 // Steps 10-11.
-int Commit(int argc, char **argv, qz::SettingsUpdate *pUpdate)
+int Commit(qz::SettingsUpdate *pUpdate)
 {
 	const int nStatus = pUpdate->Commit();
 	if (nStatus == 0)
 		WarnUnsynced(*pUpdate);
-	return nStatus == 0 ? 0 : Refused(argc, argv, *pUpdate, nStatus, true);
+	return Reported(*pUpdate, nStatus);
 }
 
 // The rows as the settings file gave them, for the record of step 12.
@@ -187,7 +186,7 @@ int SetOptions(int argc, char **argv, qz::SettingsUpdate *pUpdate)
 	nStatus = ApplyCommandParameters(argc, argv, &g_RcInfo);
 	if (nStatus != 0)
 		return nStatus;  // reported with its pair
-	nStatus = Commit(argc, argv, pUpdate);
+	nStatus = Commit(pUpdate);
 	if (nStatus == 0 && bShared)
 		RecordChanges(s_read);
 	return nStatus;
@@ -214,6 +213,6 @@ int RunTool(int argc, char **argv)
 	if (nStatus == 0)
 		nStatus = update.Begin();
 	if (nStatus != 0)
-		return Refused(argc, argv, update, nStatus, false);
+		return NotBegun(argc, argv, update, nStatus);
 	return SetOptions(argc, argv, &update);
 }

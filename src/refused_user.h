@@ -7,9 +7,9 @@
 
 #include "settings_update.h"
 
-// Whether the update failed, with the failure left to its caller, because
-// this user may not write its settings file, that file's folder or its
-// lock (EACCES, EPERM).
+// Whether Begin() failed because the settings lock refused this user: the
+// lock file could not be made in the settings file's folder or opened
+// (EACCES, EPERM), which only those who may write the file can.
 bool MayNotWrite(const qz::SettingsUpdate &update, int nStatus);
 
 // Writes the second line, after the error line, to standard error:

@@ -40,6 +40,13 @@ folder_syncs=$(grep '^[0-9]* *fsync(' "$work/clean.trace" |
 	fail "the clean run synced no rcname and settings folders: $folder_syncs"
 
 points=0 losses=0 unsynced=0
+# An EACCES at the settings lock is what a user who may not write meets:
+# the lock's line, then the line that says who may.
+refused_user() {  # <stderr file>
+	[ "$(grep -c . "$1")" -eq 2 ] &&
+		[ "$(sed -n 1p "$1")" = "Error: $rc :cannot open file !!" ] &&
+		sed -n 2p "$1" | grep -q "^qzprintconf_[^:]*: only root[^;]* may change [^;]*; for your own jobs: qzprintconf-admin defaults "
+}
 check_run() {  # <what> <status> <stderr file> <mode> [<folder not synced>]
 	local what=$1 status=$2 err=$3 mode=$4 folder=${5:-} now
 	points=$((points + 1))
@@ -55,7 +62,7 @@ check_run() {  # <what> <status> <stderr file> <mode> [<folder not synced>]
 		losses=$((losses + 1))
 		echo "LOSS at $what: status 0 without the new file"
 	elif [ "$mode" = error ] && [ "$status" -ne 0 ] &&
-		[ "$(grep -c . "$err")" -ne 1 ]; then
+		[ "$(grep -c . "$err")" -ne 1 ] && ! refused_user "$err"; then
 		losses=$((losses + 1))
 		echo "BAD MESSAGE at $what (status $status): $(cat "$err")"
 	fi
