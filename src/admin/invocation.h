@@ -42,6 +42,10 @@ struct Invocation {
 	std::string filterUser;
 	std::string device;
 	std::string printcap;
+	// "PRINTER/PRESET" (set, defaults): the preset's checked name; args[0]
+	// is then the printer alone.
+	bool bPreset = false;
+	std::string preset;
 
 	bool Has(unsigned nFlag) const { return (nFlags & nFlag) != 0; }
 };
