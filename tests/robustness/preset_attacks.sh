@@ -73,7 +73,7 @@ victims_settings() {  # a settings file of the victim's own for $p, 0644
 }
 victims_preset() {  # <section> <mode>: the victim's own preset file
 	as "$victim" sh -c 'printf "%s\n" "$1" >"$2" && chmod "$3" "$2"' sh \
-		"$(planted "$1")" "$file"
+		"$(planted "$1")" "$file" "$2"
 }
 
 plant_squatted() { as "$attacker" sh -c 'printf "%s\n" "$1" >"$2"' sh "$(planted "$p")" "$file"; }
