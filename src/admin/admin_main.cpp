@@ -48,7 +48,9 @@ constexpr Subcommand kSubcommands[] = {
 	{"list", "", 0, 0, 0, false, CmdList},
 	{"show", "PRINTER [--json] [--filter-user NAME]", 1, 1, kFlagJson | kFlagFilterUser, true, CmdShow},
 	{"get", "PRINTER KEY...", 2, kAny, 0, true, CmdGet},
-	{"set", "PRINTER[/PRESET] [--check] [--json] [--no-repair] [--reset] KEY=VALUE...", 1, kAny, kFlagCheck | kFlagJson | kFlagNoRepair | kFlagReset, true, CmdSet, "--reset goes with PRINTER/PRESET", true},
+	// "set PRINTER/PRESET --reset [KEY...]" is taken; its synopsis and
+	// completion come with the printer's own "set --reset".
+	{"set", "PRINTER[/PRESET] [--check] [--json] [--no-repair] KEY=VALUE...", 1, kAny, kFlagCheck | kFlagJson | kFlagNoRepair | kFlagReset, true, CmdSet, "--reset goes with PRINTER/PRESET", true},
 	{"defaults", "PRINTER[/PRESET] [--user NAME] [--check] [--json] [--filter-user NAME] [--reset] [--no-repair] [KEY=VALUE...]", 1, kAny, kFlagUser | kFlagReset | kFlagCheck | kFlagJson | kFlagFilterUser | kFlagNoRepair, true, CmdDefaults, "", true},
 	{"keys", "PRINTER", 1, 1, 0, true, CmdKeys},
 	{"values", "PRINTER KEY", 2, 2, 0, true, CmdValues},
