@@ -4,7 +4,7 @@
 #     one filter run (valgrind --tool=callgrind; repeatable, unlike
 #     timings), for the common cases; budget: at most 350,000 for a job
 #     that reads only the printer's settings or a named file, at most
-#     400,000 with own defaults or -Z options; the script ends with status
+#     400,000 with own defaults, -Z options or a preset; the script ends with status
 #     1, after its report, when a row goes over;
 #   - the wall time of the filter, measured side by side with its yardstick
 #     in this one run, the median of several runs of each: a 100 MB job
@@ -111,6 +111,18 @@ rm -f "$root/lpd.conf"
 defaults_row "own defaults, no lpd.conf: filter user daemon" - --user "$me"
 defaults_row "own defaults, own file, -Z options, filter user daemon" "$root/mine.rc" \
 	--user "$me" --options PageSize=A5,duplex=DuplexTumble
+# Root's preset, picked with -Z over the own defaults: the user's own
+# preset of that name is looked for first.  A row whose job leaves the
+# preset out counts as failed.
+printf '[J]\nMediaType=Thin\nCopies=5\n' > "$root/Printers/J/inf/qzJ.draft.preset"
+chmod 644 "$root/Printers/J/inf/qzJ.draft.preset"
+if "$admin" job J --user "$me" --options preset=draft 2>/dev/null | grep -qx 'Copies=5'; then
+	row "own defaults, root's preset (-Z preset=draft)" - --user "$me" --options preset=draft
+else
+	over+=("root's preset (the preset was not read)")
+	printf '%-58s %10s\n' "root's preset" "preset not read"
+fi
+rm -f "$root/Printers/J/inf/qzJ.draft.preset"
 # The filter as lpd starts it, LPRng's own flags around ours.
 lpd_flags=(-Aj@host+1 -CA -Hhost -Jjob -Qj -aacct -b5 -d"$root" -edfA001host -hhost
 	-j1 -l66 -w80 -x0 -y0)

@@ -68,8 +68,12 @@ void TakeFiles(const RcInfo &printer, Job *pJob)
 {
 	const JobSource &source = pJob->source;
 	const OwnDefaults &defaults = source.defaults;
+	const OwnDefaults &preset = pJob->preset.file;
 	const bool bNamed = source.choice.UsesNamedFile();
 	for (int nRow = 0; nRow < QZ_PARAM_COUNT; ++nRow) {
+		if (preset.IsRead() && preset.abSet[nRow] &&
+		    TakeValue(printer, nRow, preset.record, From::kPreset, pJob))
+			continue;
 		if (defaults.IsRead() && defaults.abSet[nRow] &&
 		    TakeValue(printer, nRow, defaults.record, From::kDefaults, pJob))
 			continue;
@@ -101,6 +105,8 @@ const char *FromName(From from)
 	switch (from) {
 	case From::kJob:
 		return "job";
+	case From::kPreset:
+		return "preset";
 	case From::kDefaults:
 		return "defaults";
 	case From::kRcname:
@@ -116,8 +122,17 @@ void ResolveJob(const PrinterPlace &place, const RcInfo &printer,
     Job *pJob)
 {
 	ChooseJobSource(place, printer, user, pReader, &pJob->source);
+	// "preset=NAME" is no key of the printer's: it goes before the items
+	// are read as keys, and what is wrong with it is said as an item's.
+	JobPreset &preset = pJob->preset;
+	const std::string items = TakePresetItems(options, &preset.name,
+	    &preset.bAsked);
+	FindJobPreset(place, printer, pJob->source, pReader, &preset);
+	for (std::string &why : preset.why)
+		pJob->leftOut.push_back({From::kJob, -1, "preset=" + preset.name,
+		    true, std::move(why)});
 	TakeFiles(printer, pJob);
-	TakeJobOptions(printer, options, pJob);
+	TakeJobOptions(printer, items, pJob);
 }
 
 std::string LayerFile(const Job &job, From from)
@@ -125,6 +140,8 @@ std::string LayerFile(const Job &job, From from)
 	switch (from) {
 	case From::kJob:
 		return "";
+	case From::kPreset:
+		return job.preset.file.szPath;
 	case From::kDefaults:
 		return job.source.defaults.szPath;
 	case From::kRcname:

@@ -107,7 +107,11 @@ const char *DefaultsCode(DefaultsState state)
 
 std::string DefaultsText(const JobSource &source)
 {
-	const OwnDefaults &defaults = source.defaults;
+	return DefaultsText(source, source.defaults);
+}
+
+std::string DefaultsText(const JobSource &source, const OwnDefaults &defaults)
+{
 	const std::string file = Escaped(defaults.szPath);
 	const std::string remedy = ": someone else put it there, and root's "
 	    "\"qzprintconf-admin access " + source.printer + "\" clears it";

@@ -67,7 +67,9 @@ bool IsUsersOwn(std::string_view recorded, uid_t nUid, OwnDefaults *pDefaults)
 	return false;
 }
 
-void ReadJudged(const RcInfo &own, int fd, uid_t nUid,
+} // namespace
+
+void ReadDefaultsText(const RcInfo &own, int fd, uid_t nUid,
     OwnDefaults *pDefaults, FileReport *pReport, std::string *pText)
 {
 	std::string local;
@@ -97,8 +99,6 @@ void ReadJudged(const RcInfo &own, int fd, uid_t nUid,
 	}
 }
 
-} // namespace
-
 bool OwnDefaults::IsTakeover() const
 {
 	return state == DefaultsState::kOtherOwner ||
@@ -121,11 +121,11 @@ void OwnDefaults::StartFrom(const RcInfo &own)
 
 void ReadOwnDefaults(const PrinterPlace &place, const RcInfo &own, uid_t nUid,
     FilterUser *pReader, OwnDefaults *pDefaults, FileReport *pReport,
-    std::string *pText)
+    std::string *pText, std::string_view preset)
 {
 	pDefaults->StartFrom(own);
 	pDefaults->state = DefaultsState::kNone;
-	if (!place.DefaultsFile(nUid, pDefaults->szPath)) {
+	if (!place.DefaultsFile(nUid, pDefaults->szPath, preset)) {
 		(void)FailWith("open", ENAMETOOLONG);
 		Settle(pDefaults, DefaultsState::kCannotOpen);
 		return;
@@ -141,7 +141,7 @@ void ReadOwnDefaults(const PrinterPlace &place, const RcInfo &own, uid_t nUid,
 		return;
 	}
 	if (Judge(fd.Get(), nUid, pReader, pDefaults))
-		ReadJudged(own, fd.Get(), nUid, pDefaults, pReport, pText);
+		ReadDefaultsText(own, fd.Get(), nUid, pDefaults, pReport, pText);
 }
 
 std::string FormatOwnDefaults(const OwnDefaults &defaults,

@@ -39,7 +39,7 @@ int OwnDefaultsUpdate::Open(const ChangeAsked &asked, ChangeResult *pResult)
 		return pResult->Fail(ChangeStep::kFolder, 1);
 	}
 	char szPath[kPathSize];
-	if (!place_.DefaultsFile(owner_.nUid, szPath))
+	if (!place_.DefaultsFile(owner_.nUid, szPath, owner_.preset))
 		return pResult->Fail(ChangeStep::kPath, 1);
 	// A file that is not the user's own is not locked: it is read, and
 	// named as the takeover it is.
@@ -52,7 +52,7 @@ int OwnDefaultsUpdate::Open(const ChangeAsked &asked, ChangeResult *pResult)
 		return pResult->Fail(ChangeStep::kLock, 1);
 	}
 	ReadOwnDefaults(place_, own_, owner_.nUid, nullptr, &defaults_,
-	    pResult->drift.Report(), &text_);
+	    pResult->drift.Report(), &text_, owner_.preset);
 	// A file of the user's own that is not read can only go whole.
 	const bool bResetAll = asked.bReset && asked.words.empty();
 	if (defaults_.IsTakeover() || (!bResetAll && IsUnread()))

@@ -74,11 +74,28 @@ int PlacePrinter(std::string_view name, PrinterPlace *pPlace)
 	return bFits ? 0 : ENAMETOOLONG;
 }
 
-bool PrinterPlace::DefaultsFile(uid_t nUid, char (&szPath)[kPathSize]) const
+bool PrinterPlace::DefaultsFile(uid_t nUid, char (&szPath)[kPathSize],
+    std::string_view preset) const
 {
 	char szDigits[24];
-	return (Joiner(szPath) << DefaultsFolder() << "/" << szName << "." <<
-	    Decimal(static_cast<unsigned long>(nUid), szDigits)).Fits();
+	Joiner path(szPath);
+	path << DefaultsFolder() << "/" << szName << "." <<
+	    Decimal(static_cast<unsigned long>(nUid), szDigits);
+	if (!preset.empty())
+		path << "." << preset;
+	return path.Fits();
+}
+
+bool PrinterPlace::PresetFile(std::string_view preset,
+    char (&szPath)[kPathSize]) const
+{
+	return (Joiner(szPath) << szInf << "/qz" << szName << "." << preset <<
+	    kPresetSuffix).Fits();
+}
+
+std::string PrinterPlace::PresetPrefix() const
+{
+	return std::string("qz") + szName + ".";
 }
 
 std::string PrinterPlace::DefaultsPrefix() const

@@ -9,6 +9,7 @@
 #include "rcname_settle.h"
 
 #include "bounded_read.h"
+#include "printer_preset.h"
 #include "failure.h"
 #include "regular_file.h"
 #include "settings_lock.h"
@@ -196,7 +197,12 @@ int RemoveForeignLeftovers(const PrinterPlace &place, const Access &access,
 		// The capability file's temporaries come only from a killed
 		// "access": stale whoever made them.
 		const bool bFuncTemporary = IsTemporaryOf(entry, funcName);
-		if (!bFuncTemporary && !IsPrinterLeftover(entry, rcName))
+		// A preset's temporary is a leftover as the settings file's are.
+		bool bPresetTemporary = false;
+		if (!IsPresetEntry(entry, place.PresetPrefix(), &bPresetTemporary))
+			bPresetTemporary = false;
+		if (!bFuncTemporary && !IsPrinterLeftover(entry, rcName) &&
+		    !bPresetTemporary)
 			continue;
 		errno = 0;
 		if (::fstatat(folder.Get(), entry.c_str(), &info,
@@ -220,15 +226,26 @@ int RemoveForeignLeftovers(const PrinterPlace &place, const Access &access,
 	return nStatus;
 }
 
-// The settings file renewed under its lock, so that no setting run puts in
-// a file it read before.
+// The settings file and root's presets (printer_preset.h), which share
+// its access, renewed under its lock, so that no setting run puts in a
+// file it read before.
 int RenewSettingsFile(const PrinterPlace &place, const FileAccess &access,
     SetupSteps *pSteps)
 {
 	SettingsLock lock;
 	if (lock.Acquire(place.szRc) != 0)
 		return pSteps->Failed(StepAct::kLock, place.szRc);
-	return RenewFile(place.szRc, access, pSteps);
+	int nStatus = RenewFile(place.szRc, access, pSteps);
+	std::vector<std::string> presets;
+	if (ListPrinterPresets(place, &presets) != 0)
+		return pSteps->Failed(StepAct::kRead, place.szInf);
+	for (const std::string &preset : presets) {
+		char szPath[kPathSize];
+		if (place.PresetFile(preset, szPath) &&
+		    RenewFile(szPath, access, pSteps) != 0)
+			nStatus = -1;
+	}
+	return nStatus;
 }
 
 bool EveryoneWrites(const std::string &path)

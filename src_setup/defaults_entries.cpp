@@ -9,6 +9,7 @@
 #include "failure.h"
 #include "file_paths.h"
 #include "own_defaults.h"
+#include "preset_name.h"
 #include "printer_paths.h"
 #include "settings_lock.h"
 
@@ -45,11 +46,31 @@ bool ReadUid(std::string_view text, uid_t *pnUid)
 	return true;
 }
 
+// A preset's file after "<uid>": ".<preset>", ".<preset>.qztmp" or
+// ".<preset>.qztmp.XXXXXX"; its name into the entry.  False for anything
+// else.  "<uid>" is the first "."-part: a preset's name holds no ".".
+bool ReadPresetName(std::string_view rest, std::size_t nDot,
+    DefaultsEntry *pEntry)
+{
+	const std::size_t nEnd = rest.find('.', nDot + 1);
+	// Without a "." after it, the preset's name runs to the end.
+	const std::string_view preset = rest.substr(nDot + 1, nEnd - nDot - 1);
+	if (!IsValidPresetName(preset))
+		return false;
+	pEntry->preset = std::string(preset);
+	const std::string_view file = rest.substr(0, nEnd);
+	const std::string_view suffix = nEnd == std::string_view::npos ? "" :
+	    rest.substr(nEnd);
+	pEntry->bTemporary = !suffix.empty();
+	return !pEntry->bTemporary || suffix == kDefaultsTempSuffix ||
+	    IsTemporaryOf(rest, file);
+}
+
 // "<uid>", "<uid>.qztmp" or "<uid>.qztmp.XXXXXX" (exactly as a rewrite
-// names its temporary) or "<uid>.qzlock": the entry's uid, and whether it
-// is a temporary or a lock.  False for anything else, which is no file of
-// this printer's users (a printer "Office.1000.qztmp.abcdef" keeps its
-// own).
+// names its temporary) or "<uid>.qzlock", or a preset of the uid's user
+// (ReadPresetName()): the entry's uid, and whether it is a temporary or a
+// lock.  False for anything else, which is no file of this printer's users
+// (a printer "Office.1000.qztmp.abcdef" keeps its own).
 bool ReadEntryName(std::string_view rest, DefaultsEntry *pEntry)
 {
 	const std::size_t nDot = rest.find('.');
@@ -60,8 +81,10 @@ bool ReadEntryName(std::string_view rest, DefaultsEntry *pEntry)
 	    rest.substr(nDot);
 	pEntry->bLock = suffix == kLockSuffix;
 	pEntry->bTemporary = !suffix.empty() && !pEntry->bLock;
-	return !pEntry->bTemporary || suffix == kDefaultsTempSuffix ||
-	    IsTemporaryOf(rest, uid);
+	if (!pEntry->bTemporary || suffix == kDefaultsTempSuffix ||
+	    IsTemporaryOf(rest, uid))
+		return true;
+	return ReadPresetName(rest, nDot, pEntry);
 }
 
 // Whether a name is the defaults file of a printer other than `self` that
@@ -267,7 +290,7 @@ int ListDefaults(const PrinterPlace &place,
 		return pSteps->Failed(StepAct::kRead, folder);
 	const std::string prefix = place.DefaultsPrefix();
 	for (const std::string &name : names) {
-		DefaultsEntry entry{name, folder + "/" + name, false, false, 0};
+		DefaultsEntry entry{name, folder + "/" + name, false, false, 0, ""};
 		if (name.compare(0, prefix.size(), prefix) == 0 &&
 		    ReadEntryName(std::string_view(name).substr(prefix.size()),
 			&entry) && !IsAnotherPrintersFile(name, place.szName))

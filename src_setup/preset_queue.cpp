@@ -4,26 +4,9 @@
 namespace qz {
 namespace {
 
-constexpr std::size_t kPresetNameMax = 31;
 constexpr std::string_view kPresetItem = "preset=";
 
-bool IsLetter(char c)
-{
-	return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 } // namespace
-
-bool FitsPresetName(std::string_view name)
-{
-	if (name.empty() || name.size() > kPresetNameMax || !IsLetter(name[0]))
-		return false;
-	for (const char c : name) {
-		if (!IsLetter(c) && !(c >= '0' && c <= '9') && c != '_' && c != '-')
-			return false;
-	}
-	return true;
-}
 
 std::string PresetQueueName(const std::string &printer,
     const std::string &preset)

@@ -2,7 +2,9 @@
 #include "printer_leftovers.h"
 
 #include "durable_file.h"
+#include "preset_name.h"
 #include "printer_paths.h"
+#include "printer_place.h"
 #include "settings_lock.h"
 
 namespace qz {
@@ -42,6 +44,25 @@ bool IsPrinterLeftover(std::string_view entry, std::string_view rcName)
 	const std::string_view rest = entry.substr(rcName.size());
 	return rest == kBackupSuffix || rest == kLockSuffix ||
 	    IsTemporaryOf(entry, rcName);
+}
+
+bool IsPresetEntry(std::string_view entry, std::string_view prefix,
+    bool *pbTemporary)
+{
+	if (entry.size() <= prefix.size() || entry.substr(0, prefix.size()) !=
+	    prefix)
+		return false;
+	// A preset's name holds no ".": the file's name ends at the first one
+	// after it with kPresetSuffix.
+	const std::size_t nDot = entry.find('.', prefix.size());
+	if (nDot == std::string_view::npos || !IsValidPresetName(entry.substr(
+	    prefix.size(), nDot - prefix.size())))
+		return false;
+	const std::size_t nEnd = nDot + kPresetSuffix.size();
+	if (entry.substr(nDot, kPresetSuffix.size()) != kPresetSuffix)
+		return false;
+	*pbTemporary = entry.size() != nEnd;
+	return !*pbTemporary || IsTemporaryOf(entry, entry.substr(0, nEnd));
 }
 
 } // namespace qz

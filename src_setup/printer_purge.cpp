@@ -54,8 +54,10 @@ int SortEntries(const PrinterPlace &place, std::vector<std::string> *pOurs,
 		return pSteps->Failed(StepAct::kRead, inf);
 	for (const std::string &entry : entries) {
 		const std::string path = inf + "/" + entry;
+		bool bTemporary = false;
 		const bool bOurs = path == func || path == rc ||
-		    IsPrinterLeftover(entry, rcName) || IsTemporaryOf(entry, funcName);
+		    IsPrinterLeftover(entry, rcName) || IsTemporaryOf(entry, funcName) ||
+		    IsPresetEntry(entry, place.PresetPrefix(), &bTemporary);
 		(bOurs ? pOurs : pForeign)->push_back(path);
 	}
 	return 0;

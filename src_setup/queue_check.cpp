@@ -3,6 +3,7 @@
 
 #include "filter_user.h"
 #include "install.h"
+#include "preset_name.h"
 #include "preset_queue.h"
 #include "printer_paths.h"
 #include "queue_files.h"
@@ -92,7 +93,7 @@ void CheckPresetQueue(const PrintcapEntry &entry, qz::FilterUser *pUser,
 	if (!AddedPreset(entry, &preset, &nLine))
 		pReport->problems.push_back({QueueProblem::kNoPreset, entry.nLine,
 		    queue, "", "", 0});
-	else if (!FitsPresetName(preset))
+	else if (!IsValidPresetName(preset))
 		pReport->problems.push_back({QueueProblem::kBadPreset, nLine, queue,
 		    preset, "", 0});
 	else

@@ -1,5 +1,6 @@
 // The queue's judgement as kinds and facts, before any words: which entry,
 // which line, which path; and what the printcap keeps as written.
+#include "preset_name.h"
 #include "preset_queue.h"
 #include "printcap_text.h"
 #include "queue_check.h"
@@ -222,7 +223,7 @@ TEST(PresetQueueTest, PresetNames)
 		{"d\xc3\xa9j\xc3\xa0", false},
 	};
 	for (const auto &c : kCases)
-		EXPECT_EQ(qz::FitsPresetName(c.pszName), c.bFits) << c.pszName;
+		EXPECT_EQ(qz::IsValidPresetName(c.pszName), c.bFits) << c.pszName;
 	EXPECT_EQ(qz::PresetQueueName("Office", "draft"), "Office_draft");
 }
 

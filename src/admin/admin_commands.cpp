@@ -11,6 +11,7 @@
 #include "printer_check.h"
 #include "printer_queue.h"
 #include "printer_view.h"
+#include "presets.h"
 #include "set_options.h"
 #include "setup_report.h"
 #include "user_defaults.h"
@@ -72,6 +73,9 @@ int CmdGet(const Invocation &in)
 
 int CmdSet(const Invocation &in)
 {
+	if (in.bPreset)
+		return SetPreset(in.place, in.preset, Pairs(in), {in.Has(kFlagReset),
+		    in.Has(kFlagCheck), in.Has(kFlagJson), in.Has(kFlagNoRepair)});
 	return SetOptions(in.place, Pairs(in), {in.Has(kFlagCheck),
 	    in.Has(kFlagJson), in.Has(kFlagNoRepair), in.Has(kFlagReset)});
 }
@@ -80,7 +84,7 @@ int CmdDefaults(const Invocation &in)
 {
 	return RunDefaults(in.place, Pairs(in), {in.Has(kFlagUser), in.user,
 	    in.Has(kFlagReset), in.Has(kFlagCheck), in.Has(kFlagJson),
-	    in.filterUser, in.Has(kFlagNoRepair)});
+	    in.filterUser, in.Has(kFlagNoRepair), in.preset});
 }
 
 int CmdKeys(const Invocation &in)

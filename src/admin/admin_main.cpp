@@ -11,7 +11,7 @@
 #include "admin_report.h"
 #include "invocation.h"
 #include "job_run.h"
-#include "preset_queue.h"
+#include "preset_name.h"
 #include "printer_name.h"
 #include "printer_place.h"
 #include "quoting.h"
@@ -41,15 +41,15 @@ struct Subcommand {
 	// What is wrong when pRun returns kMisused (invocation.h): arguments that do not go
 	// together.
 	std::string_view misuse = "";
-	bool bPreset = false;       // takes "PRINTER/PRESET" too
+	bool bPreset = false;       // takes PRINTER/PRESET (invocation.h)
 };
 
 constexpr Subcommand kSubcommands[] = {
 	{"list", "", 0, 0, 0, false, CmdList},
 	{"show", "PRINTER [--json] [--filter-user NAME]", 1, 1, kFlagJson | kFlagFilterUser, true, CmdShow},
 	{"get", "PRINTER KEY...", 2, kAny, 0, true, CmdGet},
-	{"set", "PRINTER [--check] [--json] [--no-repair] [--reset] KEY=VALUE...", 1, kAny, kFlagCheck | kFlagJson | kFlagNoRepair | kFlagReset, true, CmdSet},
-	{"defaults", "PRINTER [--user NAME] [--check] [--json] [--filter-user NAME] [--reset] [--no-repair] [KEY=VALUE...]", 1, kAny, kFlagUser | kFlagReset | kFlagCheck | kFlagJson | kFlagFilterUser | kFlagNoRepair, true, CmdDefaults},
+	{"set", "PRINTER[/PRESET] [--check] [--json] [--no-repair] [--reset] KEY=VALUE...", 1, kAny, kFlagCheck | kFlagJson | kFlagNoRepair | kFlagReset, true, CmdSet, "", true},
+	{"defaults", "PRINTER[/PRESET] [--user NAME] [--check] [--json] [--filter-user NAME] [--reset] [--no-repair] [KEY=VALUE...]", 1, kAny, kFlagUser | kFlagReset | kFlagCheck | kFlagJson | kFlagFilterUser | kFlagNoRepair, true, CmdDefaults, "", true},
 	{"keys", "PRINTER", 1, 1, 0, true, CmdKeys},
 	{"values", "PRINTER KEY", 2, 2, 0, true, CmdValues},
 	{"add", "PRINTER [--group GROUP] [--force] [CAPABILITY-FILE SETTINGS-FILE]", 1, 3, kFlagGroup | kFlagForce, false, CmdAdd, "give both files or neither"},
@@ -172,22 +172,18 @@ int RequirePrinter(const qz::PrinterPlace &place)
 	}
 }
 
-// "PRINTER/PRESET" as the printer and in->preset, where the subcommand
-// takes a preset; 0, or kStatusUsage said.
-int TakePreset(const Subcommand &command, Invocation *pIn)
+// "PRINTER/PRESET" split at its first "/"; the preset's name checked
+// (preset_name.h).  0, or kStatusUsage said.
+int TakePreset(Invocation *pIn)
 {
-	if (!command.bPreset || pIn->args.empty())
-		return 0;
-	std::string &word = pIn->args[0];
-	const std::size_t nSlash = word.find('/');
+	const std::size_t nSlash = pIn->args[0].find('/');
 	if (nSlash == std::string::npos)
 		return 0;
-	pIn->preset = word.substr(nSlash + 1);
-	if (!qz::FitsPresetName(pIn->preset))
-		return Fail(kStatusUsage, "invalid preset name: " +
-		    Quoted(pIn->preset));
-	word.erase(nSlash);
-	return 0;
+	pIn->bPreset = true;
+	pIn->preset = pIn->args[0].substr(nSlash + 1);
+	pIn->args[0].erase(nSlash);
+	const std::string problem = qz::PresetNameProblem(pIn->preset);
+	return problem.empty() ? 0 : Fail(kStatusUsage, problem);
 }
 
 int Run(const Subcommand &command, int nWords, char **ppszWords)
@@ -196,7 +192,7 @@ int Run(const Subcommand &command, int nWords, char **ppszWords)
 	int nStatus = Read(command, nWords, ppszWords, &in);
 	if (nStatus != 0)
 		return nStatus;
-	if ((nStatus = TakePreset(command, &in)) != 0)
+	if (command.bPreset && (nStatus = TakePreset(&in)) != 0)
 		return nStatus;
 	if (!in.args.empty() && !qz::IsValidPrinterName(in.args[0]))
 		return Fail(kStatusUsage, "invalid printer name: " +

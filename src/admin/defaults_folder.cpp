@@ -60,7 +60,8 @@ int SurveyDefaults(const qz::PrinterPlace &place, qz::FilterUser *pReader,
 			    Printable(UserName(entry.nUid)) + "'s own defaults "
 			    "(\"qzprintconf-admin access " + printer + " --prune\" "
 			    "removes it)");
-		if (kind != EntryKind::kOwn)
+		// A user's presets are listed with the printer's (preset_list.h).
+		if (kind != EntryKind::kOwn || !entry.preset.empty())
 			continue;
 		// Listed only when their jobs read it, as a job judges it.
 		JobSource source;

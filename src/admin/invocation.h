@@ -34,7 +34,6 @@ constexpr int kMisused = -1;
 
 struct Invocation {
 	std::vector<std::string> args;  // the printer first, when there is one
-	std::string preset;  // of "PRINTER/PRESET", where it is taken; "" for none
 	qz::PrinterPlace place;         // that printer's paths
 	unsigned nFlags = 0;
 	std::string group;
@@ -43,6 +42,10 @@ struct Invocation {
 	std::string filterUser;
 	std::string device;
 	std::string printcap;
+	// "PRINTER/PRESET" (set, defaults, printcap): the preset's checked name; args[0]
+	// is then the printer alone.
+	bool bPreset = false;
+	std::string preset;
 
 	bool Has(unsigned nFlag) const { return (nFlags & nFlag) != 0; }
 };

@@ -44,6 +44,8 @@ void PrintJson(const std::string &name, const RcInfo &printer,
 	WritePrinted(json, printer, job);
 	json.Key("dropped");
 	WriteDropped(json, printer, job);
+	json.Key("preset");
+	WritePreset(json, job);
 	json.End();
 	std::printf("%s\n", json.Text().c_str());
 }

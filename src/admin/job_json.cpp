@@ -60,6 +60,18 @@ void WriteDefaults(JsonWriter &json, const JobSource &source)
 	    .Key("why").String(DefaultsText(source)).End();
 }
 
+void WritePreset(JsonWriter &json, const Job &job)
+{
+	const qz::JobPreset &preset = job.preset;
+	if (!preset.file.IsRead()) {
+		json.Null();
+		return;
+	}
+	json.Object().Key("name").String(preset.name)
+	    .Key("scope").String(preset.bUser ? "user" : "printer")
+	    .Key("path").String(preset.file.szPath).End();
+}
+
 void WritePrinted(JsonWriter &json, const RcInfo &printer, const Job &job)
 {
 	json.Array();

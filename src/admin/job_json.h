@@ -19,6 +19,10 @@ using qz::JobSource;
 // without a known user.
 void WriteDefaults(JsonWriter &json, const JobSource &source);
 
+// The preset the job reads: null when none, else {"name", "scope"
+// ("printer": root's; "user": its user's own), "path"}.
+void WritePreset(JsonWriter &json, const qz::Job &job);
+
 // [{"key", "value", "from"}...]: what the job prints, in table order.
 void WritePrinted(JsonWriter &json, const RcInfo &printer, const Job &job);
 

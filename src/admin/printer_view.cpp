@@ -10,6 +10,7 @@
 #include "job_json.h"
 #include "job_source.h"
 #include "option_rows.h"
+#include "preset_list.h"
 #include "printer_loader.h"
 #include "quoting.h"
 #include "rcname_slot.h"
@@ -46,6 +47,7 @@ struct Loaded {
 	std::vector<std::string> users;    // whose defaults there are
 	std::vector<std::string> blocked;  // what blocks a user's
 	RcnameSlot slot;       // the rcname file itself (show only)
+	std::vector<ListedPreset> presets;  // root's, and users' it can see
 };
 
 std::string ChoiceLine(const ParamInfo &param)
@@ -252,6 +254,8 @@ void PrintJson(const Loaded &loaded)
 	WriteRcname(json, loaded.rcname, loaded.slot);
 	json.Key("own_defaults");
 	WriteOwnDefaults(json, loaded);
+	json.Key("presets");
+	WritePresets(json, loaded.presets);
 	json.End();
 	std::printf("%s\n", json.Text().c_str());
 }
@@ -275,6 +279,7 @@ void PrintPlain(const Loaded &loaded)
 		else
 			std::printf("%s:%s\n", head.c_str(), ChoiceLine(param).c_str());
 	}
+	std::fputs(PresetsText(loaded.presets).c_str(), stdout);
 }
 
 } // namespace
@@ -292,6 +297,7 @@ int ShowPrinter(const qz::PrinterPlace &place, const ShowFlags &flags)
 	InspectRcname(&reader, &loaded);
 	if (InspectDefaults(&reader, &loaded) != 0)
 		return 1;
+	loaded.presets = ListPresets(place, &reader);
 	if (flags.bJson) {
 		PrintJson(loaded);
 		return 0;

@@ -59,22 +59,44 @@ int FindTarget(const DefaultsFlags &flags, Target *pTarget)
 	return 0;
 }
 
+// What the words say the file is: "defaults" or "preset 'NAME'"; and the
+// printer as the command names it ("PRINTER" or "PRINTER/NAME").
+std::string FileWord(const DefaultsFlags &flags)
+{
+	return flags.preset.empty() ? "defaults" : "preset " +
+	    Quoted(flags.preset);
+}
+
+std::string Named(const std::string &printer, const DefaultsFlags &flags)
+{
+	return flags.preset.empty() ? printer : printer + "/" + flags.preset;
+}
+
 int Show(const qz::PrinterPlace &place, const Target &target,
     const DefaultsFlags &flags)
 {
 	qz::FilterUser reader(flags.filterUser.c_str());
 	Job job;
 	job.ownSettings = place.szRc;
-	ResolveJob(place, g_RcInfo, target.name, "", &reader, &job);
+	ResolveJob(place, g_RcInfo, target.name, flags.preset.empty() ? "" :
+	    "preset=" + flags.preset, &reader, &job);
 	const std::string name = place.szName;
-	const qz::OwnDefaults &defaults = job.source.defaults;
+	// A preset: the user's own file of that name, whatever the job read.
+	qz::OwnDefaults presetFile;
+	if (!flags.preset.empty())
+		qz::ReadOwnDefaults(place, g_RcInfo, target.nUid, &reader, &presetFile,
+		    nullptr, nullptr, flags.preset);
+	const qz::OwnDefaults &defaults = flags.preset.empty() ?
+	    job.source.defaults : presetFile;
 	if (flags.bJson) {
 		JsonWriter json;
 		json.Object().Key("printer").String(name)
-		    .Key("user").String(target.name)
-		    .Key("file").String(defaults.szPath)
+		    .Key("user").String(target.name);
+		if (!flags.preset.empty())
+			json.Key("preset").String(flags.preset);
+		json.Key("file").String(defaults.szPath)
 		    .Key("state").String(DefaultsCode(defaults.state))
-		    .Key("why").String(DefaultsText(job.source))
+		    .Key("why").String(DefaultsText(job.source, defaults))
 		    .Key("defaults");
 		WriteDefaultsKeys(json, g_RcInfo, defaults);
 		json.Key("options");
@@ -84,16 +106,18 @@ int Show(const qz::PrinterPlace &place, const Target &target,
 		std::printf("%s\n", json.End().Text().c_str());
 		return 0;
 	}
+	const std::string label = flags.preset.empty() ? "Defaults" :
+	    "Preset " + flags.preset;
 	std::string text = "Printer: " + name + "\nUser: " +
-	    Printable(target.name) + "\nDefaults file: " +
-	    Escaped(defaults.szPath) + "\nDefaults: ";
+	    Printable(target.name) + "\n" + label + " file: " +
+	    Escaped(defaults.szPath) + "\n" + label + ": ";
 	if (defaults.state == qz::DefaultsState::kNone)
-		text += "none (set them with: qzprintconf-admin defaults " + name +
-		    " KEY=VALUE...)";
+		text += "none (set them with: qzprintconf-admin defaults " +
+		    Named(name, flags) + " KEY=VALUE...)";
 	else if (defaults.IsRead())
 		text += DefaultsKeysText(g_RcInfo, defaults);
 	else
-		text += "not read: " + DefaultsText(job.source);
+		text += "not read: " + DefaultsText(job.source, defaults);
 	text += "\nJobs print:\n";
 	for (int nRow = 0; nRow < QZ_PARAM_COUNT; ++nRow) {
 		const Printed &printed = job.aPrinted[nRow];
@@ -109,23 +133,24 @@ int Show(const qz::PrinterPlace &place, const Target &target,
 
 // Why the defaults file cannot be changed as it is; "" when it can.  A
 // file of the user's own that is not read can only go whole (bResetAll).
-std::string Blocked(const JobSource &source, bool bResetAll)
+std::string Blocked(const JobSource &source, bool bResetAll,
+    const DefaultsFlags &flags)
 {
 	const qz::OwnDefaults &defaults = source.defaults;
-	const std::string prefix = "cannot change the defaults of " +
-	    Printable(source.user) + ": ";
+	const std::string prefix = "cannot change the " + FileWord(flags) +
+	    " of " + Printable(source.user) + ": ";
 	if (defaults.IsTakeover())
 		return prefix + DefaultsText(source);
 	if (defaults.state == qz::DefaultsState::kNone || defaults.IsRead() ||
 	    bResetAll)
 		return "";
 	return prefix + DefaultsText(source) + " (\"qzprintconf-admin defaults " +
-	    source.printer + " --reset\" clears it)";
+	    Named(source.printer, flags) + " --reset\" clears it)";
 }
 
 // A change that stopped, in "defaults"' words.
 int SayFailure(const qz::ChangeResult &result, const JobSource &source,
-    bool bResetAll)
+    bool bResetAll, const DefaultsFlags &flags)
 {
 	const std::string name = source.printer;
 	switch (result.failed) {
@@ -139,10 +164,10 @@ int SayFailure(const qz::ChangeResult &result, const JobSource &source,
 		return Fail(1, "cannot change defaults: cannot lock " + Because(
 		    Escaped(result.path), result.cause));
 	case ChangeStep::kBlocked:
-		return Fail(1, Blocked(source, bResetAll));
+		return Fail(1, Blocked(source, bResetAll, flags));
 	case ChangeStep::kDrift:
-		return RefuseDrift(result.drift, "cannot change the defaults of " +
-		    Printable(source.user), "defaults");
+		return RefuseDrift(result.drift, "cannot change the " +
+		    FileWord(flags) + " of " + Printable(source.user), "defaults");
 	case ChangeStep::kRemove:
 		return Fail(1, "cannot remove " + Because(Escaped(result.path),
 		    result.cause));
@@ -164,7 +189,7 @@ int Update(const qz::PrinterPlace &place, const Target &target,
 	source.user = target.name;
 	source.printer = place.szName;
 	qz::OwnDefaultsUpdate file(place, g_RcInfo, {target.name, target.nUid,
-	    target.nGid}, &source.defaults);
+	    target.nGid, flags.preset}, &source.defaults);
 	qz::ChangeAsked asked;
 	asked.words = words;
 	asked.bReset = flags.bReset;
@@ -173,7 +198,7 @@ int Update(const qz::PrinterPlace &place, const Target &target,
 	// The path is the drift's before the file is read; one that does not
 	// fit is said when the change opens it.
 	char szPath[qz::kPathSize] = "";
-	(void)place.DefaultsFile(target.nUid, szPath);
+	(void)place.DefaultsFile(target.nUid, szPath, flags.preset);
 	qz::ChangeResult result(szPath);
 	const int nStatus = qz::ChangeOptions(&file, asked, &result);
 	if (!result.skipped.empty())
@@ -181,7 +206,10 @@ int Update(const qz::PrinterPlace &place, const Target &target,
 		    result.skippedCause) + " (the change may not survive a power "
 		    "loss)");
 	if (nStatus != 0)
-		return SayFailure(result, source, flags.bReset && words.empty());
+		return SayFailure(result, source, flags.bReset && words.empty(),
+		    flags);
+	// The one report of every change "set" and "defaults" make, presets
+	// included: a record of changes belongs beside it.
 	ReportChange(result, {source.defaults.szPath, file.Text(), flags.bJson &&
 	    result.Changed() ? file.Formatted() : file.Text(), source.printer +
 	    " defaults of " + qz::Printable(target.name)}, flags.bCheck,

@@ -1,7 +1,9 @@
 // "defaults": a user's own defaults for a printer (own_defaults.h), which
 // any user runs for themselves: shows them with what that user's jobs
 // print, sets them with the checks "set" makes, and clears all or some.
-// Root may name another user to see or clear theirs.
+// Root may name another user to see or clear theirs.  A user's presets
+// ("defaults PRINTER/PRESET") are files of the same kind, beside the own
+// defaults, with the same checks and the same words.
 #ifndef QZADMIN_USER_DEFAULTS_H
 #define QZADMIN_USER_DEFAULTS_H
 
@@ -20,6 +22,7 @@ struct DefaultsFlags {
 	bool bJson = false;
 	std::string filterUser;  // whom to judge files as; "": lpd's user
 	bool bNoRepair = false;  // refuse a file "check" would find wrong
+	std::string preset;      // "PRINTER/PRESET": that preset of the user's
 };
 
 // `words` are KEY=VALUE pairs to set, or with bReset the keys to clear

@@ -1,5 +1,7 @@
 // What one print job prints, layer over layer, highest first:
 //   job       the job's own options (LPRng's -Z);
+//   preset    the preset the job picks with "preset=NAME": its user's own
+//             of that name, else root's (job_preset.h);
 //   defaults  its user's own defaults (own_defaults.h);
 //   rcname    the settings file the rcname rule gives its user
 //             (queue_settings.h);
@@ -11,6 +13,7 @@
 #define QZ_JOB_LAYERS_H
 
 #include "filter_user.h"
+#include "job_preset.h"
 #include "job_source.h"
 #include "qzfiletool.h"
 
@@ -19,9 +22,9 @@
 
 namespace qz {
 
-enum class From { kJob, kDefaults, kRcname, kPrinter };
+enum class From { kJob, kPreset, kDefaults, kRcname, kPrinter };
 
-// "job", "defaults", "rcname", "printer".
+// "job", "preset", "defaults", "rcname", "printer".
 const char *FromName(From from);
 
 struct Printed {
@@ -41,6 +44,7 @@ struct LeftOut {
 struct Job {
 	std::string ownSettings;  // the printer's own settings file
 	JobSource source;
+	JobPreset preset;
 	Printed aPrinted[QZ_PARAM_COUNT];
 	std::vector<LeftOut> leftOut;
 };

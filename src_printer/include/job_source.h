@@ -47,6 +47,9 @@ const char *DefaultsCode(DefaultsState state);
 // What a user's own defaults file is, in words: its path and, when it is
 // not read, why not.
 std::string DefaultsText(const JobSource &source);
+// The same for another file of that user's, or of the printer's, read as
+// a defaults file is (a preset: job_preset.h).
+std::string DefaultsText(const JobSource &source, const OwnDefaults &file);
 
 // A word for programs: "no_rcname", "user_file", ...
 const char *ReasonCode(QueueReason reason);

@@ -96,10 +96,21 @@ struct OwnDefaults {
 // pReader, a file that user cannot read counts as kFilterCannot.  Sets
 // szPath even when there is no file; on kNone the record is StartFrom().
 // With pReport, the store's report of the file, and with pText its bytes,
-// when it was read.
+// when it was read.  With a preset's name (checked: preset_name.h), the
+// user's preset of that name instead ("<printer>.<uid>.<preset>" beside
+// the defaults file), read with every check above.
 void ReadOwnDefaults(const PrinterPlace &place, const RcInfo &own, uid_t nUid,
     FilterUser *pReader, OwnDefaults *pDefaults,
-    FileReport *pReport = nullptr, std::string *pText = nullptr);
+    FileReport *pReport = nullptr, std::string *pText = nullptr,
+    std::string_view preset = {});
+
+// The checks after the open, on its descriptor: the file's size, the
+// store's reading of exactly the bytes read, its section (`own`'s
+// printer) and its user line (nUid's user, when it has one); the state
+// they give, and on kRead the keys set.  For files that are judged for
+// their owner and mode otherwise (root's presets, printer_preset.h).
+void ReadDefaultsText(const RcInfo &own, int fd, uid_t nUid,
+    OwnDefaults *pDefaults, FileReport *pReport, std::string *pText);
 
 // The text of a defaults file holding the rows abSet names, in table
 // order, under the section of `own`'s printer, recording `user` as its

@@ -25,11 +25,13 @@
 
 namespace qz {
 
-// Whose defaults: the user's name and ids.
+// Whose defaults: the user's name and ids; and which of their files, the
+// own defaults or a preset (the same checks, the same writing).
 struct DefaultsOwner {
 	std::string name;
 	uid_t nUid = 0;
 	gid_t nGid = 0;
+	std::string preset;  // "": the own defaults; else a checked preset name
 };
 
 class OwnDefaultsUpdate : public OptionsFile {

@@ -13,6 +13,17 @@
 //   szRcname    <rcname folder>/lprng_<name>_rcname (rcname_file.h); ""
 //               when it does not fit
 //   users' own defaults: <defaults folder>/<name>.<uid> (own_defaults.h)
+//   a user's preset: <defaults folder>/<name>.<uid>.<preset>
+//   root's preset: <inf>/qz<name>.<preset>.preset (printer_preset.h)
+//
+// No defaults file of any printer is a preset file of another: a defaults
+// file's last "."-part is its uid, all digits, a preset file's is the
+// preset's name, which starts with a letter and holds no "."; so the
+// printer and uid before a preset name are read one way only (the uid is
+// the last "."-part before it).  The names a rewrite of a defaults file
+// adds (".qztmp", ".qzlock") are no preset's name (preset_name.h).  Root's
+// presets share the folder of the printer's files with names that go on
+// from "qz<name>" with "rc" or "func"; a preset's goes on with ".".
 //   instance and completion: <folder given>/qzprintconf_<name>
 //
 // The value holds no pointer into anything else: it can be copied, and it
@@ -29,6 +40,9 @@
 #include <sys/types.h>
 
 namespace qz {
+
+// What ends the name of root's preset file.
+inline constexpr std::string_view kPresetSuffix = ".preset";
 
 struct PrinterPlace {
 	// Every path empty.  Only the first byte of each is set: filling 33 KiB
@@ -50,7 +64,18 @@ struct PrinterPlace {
 
 	// The user nUid's own defaults file for this printer; false when it
 	// does not fit.
-	bool DefaultsFile(uid_t nUid, char (&szPath)[kPathSize]) const;
+	// With a preset's name (checked: preset_name.h), that user's preset
+	// of that name.
+	bool DefaultsFile(uid_t nUid, char (&szPath)[kPathSize],
+	    std::string_view preset = {}) const;
+
+	// Root's preset of that name (checked: preset_name.h) for this
+	// printer; false when it does not fit.
+	bool PresetFile(std::string_view preset, char (&szPath)[kPathSize]) const;
+
+	// "qz<name>.": what the names of root's presets start with in the
+	// folder of the printer's files; kPresetSuffix ends them.
+	std::string PresetPrefix() const;
 
 	// The printer's name among its users' files in the defaults folder:
 	// "<name>." comes before each uid.

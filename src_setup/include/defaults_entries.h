@@ -18,11 +18,15 @@ namespace qz {
 constexpr mode_t kDefaultsFolderMode = 01733;
 
 struct DefaultsEntry {
-	std::string name;   // "<printer>.<uid>", or a temporary or lock of one
+	std::string name;   // "<printer>.<uid>", or a temporary or lock of one;
+	                    // or a preset "<printer>.<uid>.<preset>", or its
+	                    // temporary (printer_place.h)
 	std::string path;
-	bool bTemporary;    // "<printer>.<uid>.qztmp" or ".qztmp.XXXXXX"
+	bool bTemporary;    // "<printer>.<uid>[.<preset>].qztmp" or
+	                    // ".qztmp.XXXXXX"
 	bool bLock;         // "<printer>.<uid>.qzlock", which nothing takes now
 	uid_t nUid;         // the uid its name gives
+	std::string preset;  // the preset's name; "" for the own defaults
 };
 
 // The entries of the printer's files in the folder (none when the folder

@@ -20,12 +20,6 @@ inline constexpr char kPresetQueueHost[] = "localhost";
 // The printcap field whose options lpd puts ahead of a job's -Z options.
 inline constexpr char kPrefixZ[] = "prefix_z";
 
-// Whether `name` may be a preset's: 1 to 31 characters, a letter first,
-// then letters, digits, "_" and "-" (the rule of the presets themselves).
-// It holds no "/" or ":", so "PRINTER_PRESET" is a queue's name and
-// "preset=PRESET" a printcap value as written.
-bool FitsPresetName(std::string_view name);
-
 // "PRINTER_PRESET": "/" is no part of a queue's name.
 std::string PresetQueueName(const std::string &printer,
     const std::string &preset);

@@ -19,6 +19,13 @@ bool IsPrinterLeftover(std::string_view entry, std::string_view rcName);
 // (what a killed rewrite of it leaves).
 bool IsTemporaryOf(std::string_view entry, std::string_view fileName);
 
+// Whether folder entry `entry` is root's preset of a printer whose preset
+// names start with `prefix` (PrinterPlace::PresetPrefix(): the file
+// "<prefix><preset>.preset", printer_place.h), or a temporary of one
+// (*pbTemporary then true).
+bool IsPresetEntry(std::string_view entry, std::string_view prefix,
+    bool *pbTemporary);
+
 } // namespace qz
 
 #endif
