@@ -214,12 +214,13 @@ TEST_F(AdminQueueTest, APresetsQueueIsPrintedAndChecked)
 		std::vector<std::string> args;
 		std::string err;
 	} kRefused[] = {
-		{{"printcap", Name() + "/2up"}, "qzprintconf-admin: invalid preset "
-		    "name: '2up'\n"},
-		{{"printcap", Name() + "/"}, "qzprintconf-admin: invalid preset "
-		    "name: ''\n"},
-		{{"printcap", Name() + "/a/b"}, "qzprintconf-admin: invalid preset "
-		    "name: 'a/b'\n"},
+		{{"printcap", Name() + "/2up"}, "qzprintconf-admin: preset name '2up' "
+		    "does not start with a letter\n"},
+		{{"printcap", Name() + "/"}, "qzprintconf-admin: a preset name is "
+		    "empty\n"},
+		{{"printcap", Name() + "/a/b"}, "qzprintconf-admin: preset name 'a/b' "
+		    "holds '/': only letters, digits, \"_\" and \"-\" may follow its "
+		    "first letter\n"},
 		{{"printcap", Name() + "/draft", "--device", "/dev/null"},
 		    "qzprintconf-admin: printcap: a preset's queue has no device: "
 		    "--device goes with PRINTER\nusage: qzprintconf-admin printcap "
