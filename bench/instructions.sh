@@ -5,7 +5,7 @@
 # ends with status 1 after its report.  It was 240,000 until a run that
 # changes the printer's own settings file sent its record to the system
 # log: one syslog(3) call is about 10,000 (the time zone read for its
-# time stamp included) and its four library symbols about 3,000 at
+# time stamp included) and its library symbols about 2,000 at
 # start-up, more than the 8,000 the run had left.
 # Usage: bench/instructions.sh [build dir]   (default: build-bench)
 set -euo pipefail

@@ -160,9 +160,7 @@ void RecordChanges(const ReadRows &read)
 	    g_RcInfo);
 	if (line.empty())
 		return;
-	std::string ident(qz::kInstancePrefix);
-	ident += g_RcInfo.szPrinter;
-	qz::SendRecord(ident.c_str(), {std::move(line)});
+	qz::SendRecord({std::move(line)});
 }
 
 // Steps 7-12, after the update has begun.

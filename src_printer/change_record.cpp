@@ -25,13 +25,17 @@ std::string Line(std::string_view subject, const std::string &what)
 // instruction.
 void AppendValue(const RcInfo &record, int nRow, std::string *pLine)
 {
+	const ParamInfo &param = record.pParams[nRow];
 	if (!IsNumberRow(nRow, &record)) {
-		const char *pszWord = GetParamValueString(
-		    record.pParams[nRow].pszKey, &record);
-		*pLine += pszWord != nullptr ? pszWord : "(not set)";
+		// The row's selected word, as GetParamValueString() gives it,
+		// without looking the row up by its key.
+		const bool bWord = param.nIndex >= 0 &&
+		    param.nIndex < param.nItemCount &&
+		    param.ppszValue[param.nIndex][0] != '\0';
+		*pLine += bWord ? param.ppszValue[param.nIndex] : "(not set)";
 		return;
 	}
-	const int nValue = record.pParams[nRow].nValue;
+	const int nValue = param.nValue;
 	char szDigits[8];
 	char *pch = szDigits + sizeof szDigits;
 	unsigned nLeft = static_cast<unsigned>(nValue < 0 ? -nValue : nValue);

@@ -1,56 +1,25 @@
-// Who may change a settings file, from its owner, group and mode.
-//
-// The names come from /etc/passwd and /etc/group, read here, not through
-// getpwuid() and getgrgid(): the tool resolves every C library function it
-// names as it starts, on every run, and those two would cost each setting
-// run more than this line, which only a refused user ever sees, is worth.
-// An id these files do not name (a directory service's) is given as its
-// number.
+// Who may change a settings file, from its owner, group and mode.  The
+// names come from /etc/passwd and /etc/group (account_names.h); an id
+// they do not name (a directory service's) is given as its number.
 #include "settings_writers.h"
 
-#include "bounded_read.h"
+#include "account_names.h"
+
 #include "file_paths.h"
 #include "regular_file.h"
 
-#include <cstdio>
 #include <fcntl.h>
-#include <string_view>
+#include <string>
 #include <sys/stat.h>
 
 namespace qz {
 namespace {
 
-// Far above any account file a print host has.
-constexpr std::size_t kAccountFileMax = 16u << 20;
-
-// The first field of the line of pszFile whose third field is nId
-// ("name:password:id:..."), or the number.
+// The name of nId in pszFile, or its number.
 std::string NameOf(const char *pszFile, unsigned long nId)
 {
-	char szId[24];
-	std::snprintf(szId, sizeof szId, "%lu", nId);
-	const std::string_view id = szId;
-	std::string text;
-	const UniqueFd fd = OpenRegularFile(pszFile, O_RDONLY);
-	if (!fd.IsOpen() || ReadBounded(fd.Get(), kAccountFileMax, &text) != 0)
-		return szId;
-	std::string_view rest(text);
-	while (!rest.empty()) {
-		const std::size_t nEnd = rest.find('\n');
-		const std::string_view line = rest.substr(0, nEnd);
-		rest.remove_prefix(nEnd == std::string_view::npos ? rest.size() :
-		    nEnd + 1);
-		const std::size_t nName = line.find(':');
-		const std::size_t nIdAt = nName == std::string_view::npos ?
-		    nName : line.find(':', nName + 1);
-		if (nIdAt == std::string_view::npos || nName == 0)
-			continue;
-		const std::string_view field = line.substr(nIdAt + 1,
-		    line.find(':', nIdAt + 1) - nIdAt - 1);
-		if (field == id)
-			return std::string(line.substr(0, nName));
-	}
-	return szId;
+	char szName[kAccountNameSize];
+	return AccountName(pszFile, nId, szName) ? szName : std::to_string(nId);
 }
 
 } // namespace

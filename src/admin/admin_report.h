@@ -17,10 +17,6 @@ namespace qzadmin {
 constexpr int kStatusUsage = 2;     // bad arguments, printer name, key, value
 constexpr int kStatusConflict = 3;  // instance or files exist / missing
 
-// What the system log's record of the command's changes goes under
-// (change_log.h).
-inline constexpr char kAdminIdent[] = "qzprintconf-admin";
-
 // Prints "qzprintconf-admin: <message>" on standard error; returns status.
 int Fail(int nStatus, const std::string &message);
 

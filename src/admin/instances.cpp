@@ -95,7 +95,7 @@ int InstallPrinterFiles(const PrinterPlace &place, const char *pszFunc,
 	}
 	if (nStatus != 0)
 		return nStatus;
-	qz::SendRecord(kAdminIdent, {name + ": added from " + Escaped(pszFunc) +
+	qz::SendRecord({name + ": added from " + Escaped(pszFunc) +
 	    " and " + Escaped(pszRc)});
 	if (!section.empty())
 		std::printf("section [%s] of %s renamed to [%s]\n",

@@ -33,7 +33,7 @@ void Record(const qz::ChangeResult &result, const ChangeText &text,
     bool bCheck)
 {
 	if (!bCheck && result.Changed())
-		qz::SendRecord(kAdminIdent, qz::ChangeRecordLines(text.record.empty() ?
+		qz::SendRecord(qz::ChangeRecordLines(text.record.empty() ?
 		    text.file : text.record, result));
 }
 

@@ -184,7 +184,7 @@ std::string FailureText(const SetupStep &step)
 
 int SaySteps(const qz::SetupSteps &steps, const std::string &printer)
 {
-	qz::SendRecord(kAdminIdent, qz::StepRecordLines(printer, steps));
+	qz::SendRecord(qz::StepRecordLines(printer, steps));
 	int nStatus = 0;
 	std::string notMade, missing;
 	for (const SetupStep &step : steps.Steps()) {

@@ -1,6 +1,6 @@
 // The one way a program sends the record of a change to the system log:
 // syslog(3), facility LOG_LPR, one message a line, each after who made the
-// change, by the process's real uid:
+// change, by the process's uid (no program is set-user-ID):
 //
 //   user NAME (uid UID) LINE
 //
@@ -17,9 +17,9 @@
 
 namespace qz {
 
-// Sends each line under `pszIdent` ("qzprintconf-admin",
+// Sends each line under the program's own name ("qzprintconf-admin",
 // "qzprintconf_Office"); nothing for none.
-void SendRecord(const char *pszIdent, const std::vector<std::string> &lines);
+void SendRecord(const std::vector<std::string> &lines);
 
 } // namespace qz
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The system log's record of every change: each change the admin command
 # or a setting run of the tool makes sends one line per thing changed
-# (LOG_LPR, notice), naming who (user and real uid), the printer and what;
+# (LOG_LPR, notice), naming who (user and uid), the printer and what;
 # a run that changes nothing, a check and a refused run send nothing; a
 # user's own -rcfile file is theirs; and with no log listening every run
 # says and ends exactly as with one.  The log is a datagram socket at
@@ -54,7 +54,7 @@ sample=$source/sample/Printers/Sample/inf
 
 # recorded <command...>: runs it (its output in $work/out, its status in
 # $ran), then $lines: what it sent, each "IDENT: MESSAGE" once the
-# line's form (priority 53: lpr.notice, a time, the ident and pid) is
+# line's form (priority 53: lpr.notice, a time, the ident) is
 # checked; a line of any other form stays whole, to fail.
 marks=0
 recorded() {
@@ -67,7 +67,7 @@ socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM).sendto(sys.argv[1].encode(), "/
 	for _ in $(seq 100); do grep -qx "mark $marks" "$log" && break; sleep 0.1; done
 	grep -qx "mark $marks" "$log" || fail "mark $marks never came"
 	lines=$(sed -n "/^mark $((marks - 1))\$/,/^mark $marks\$/p" "$log" | grep -v '^mark ' |
-		sed -E 's/^<53>[A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} ([^[ ]+)\[[0-9]+\]: /\1: /' || true)
+		sed -E 's/^<53>[A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} ([^[ ]+): /\1: /' || true)
 }
 root="qzprintconf-admin: user root (uid 0) $printer"
 mark0() { python3 -c 'import socket

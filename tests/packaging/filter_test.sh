@@ -86,7 +86,7 @@ left="qz-lprng-filter: job 20 of carol@ws2: left out of the job's options:"
 notes=(
 	"number, user and host|-j17 -nalice -hws1 -Zmd=Thicker|qz-lprng-filter: job 17 of alice@ws1: left out of the job's options: MediaType: 'Thicker' is not permitted; permitted: Plain Thin Thick Recycled Env Label Glossy"
 	"number only|-j18 -Zsides=both|qz-lprng-filter: job 18: left out of the job's options: sides: 'both' maps to nothing of this printer's (one of: one-sided two-sided-long-edge two-sided-short-edge)"
-	"user only, an item of any kind|-nbob -Zpreset=x|qz-lprng-filter: job of bob: left out of the job's options: unknown key: 'preset'"
+	"user only, an item of any kind|-nbob -Zstaple=yes|qz-lprng-filter: job of bob: left out of the job's options: unknown key: 'staple'"
 	"a user name that breaks lines|-j19 -nev<LF>il -Znumber-up=2|qz-lprng-filter: job 19 of ev\x0ail: left out of the job's options: number-up: this printer has no option for it"
 	"two notes|-j20 -ncarol -hws2 -Zmedia=Foil,copies=0|$left media: 'Foil' maps to nothing of this printer's (a word of PageSize, MediaType, InputSlot)~$left Copies: 0 is outside 1..999"
 	"an aborted job|-j21 -ndave -PNo$$Printer|qz-lprng-filter: job 21 of dave: no such printer: No$$Printer (see qzprintconf-admin list)"
