@@ -1,6 +1,7 @@
 // A job's own options, read from LPRng's "-Z" text.
 #include "job_options.h"
 
+#include "blanks.h"
 #include "row_values.h"
 #include "quoting.h"
 #include "setting_rows.h"
@@ -12,16 +13,6 @@
 namespace qz {
 namespace {
 
-// People write "md=Thick, copies=2": spaces and tabs around items, keys
-// and values mean nothing.
-std::string_view Trimmed(std::string_view text)
-{
-	const std::size_t nStart = text.find_first_not_of(" \t");
-	if (nStart == std::string_view::npos)
-		return {};
-	return text.substr(nStart, text.find_last_not_of(" \t") - nStart + 1);
-}
-
 JobItem ReadItem(const RcInfo &printer, std::string_view text)
 {
 	JobItem item;
@@ -31,8 +22,8 @@ JobItem ReadItem(const RcInfo &printer, std::string_view text)
 		item.why = "expected KEY=VALUE: " + Quoted(item.text);
 		return item;
 	}
-	const std::string key(Trimmed(text.substr(0, nEquals)));
-	const std::string given(Trimmed(text.substr(nEquals + 1)));
+	const std::string key(WithoutBlanks(text.substr(0, nEquals)));
+	const std::string given(WithoutBlanks(text.substr(nEquals + 1)));
 	std::string value;
 	// The printer's own keys first; then the names CUPS users type.
 	int nRow = FindRowLoose(printer, key);
@@ -68,7 +59,7 @@ std::vector<JobItem> ReadJobOptions(const RcInfo &printer,
 	std::string_view rest = list;
 	while (!rest.empty()) {
 		const std::size_t nComma = rest.find(',');
-		const std::string_view text = Trimmed(rest.substr(0, nComma));
+		const std::string_view text = WithoutBlanks(rest.substr(0, nComma));
 		if (!text.empty())
 			items.push_back(ReadItem(printer, text));
 		if (nComma == std::string_view::npos)

@@ -1,6 +1,7 @@
 // The preset a print job picks (job_preset.h).
 #include "job_preset.h"
 
+#include "blanks.h"
 #include "preset_name.h"
 #include "printer_preset.h"
 #include "quoting.h"
@@ -10,14 +11,6 @@
 
 namespace qz {
 namespace {
-
-std::string_view Trimmed(std::string_view text)
-{
-	const std::size_t nStart = text.find_first_not_of(" \t");
-	if (nStart == std::string_view::npos)
-		return {};
-	return text.substr(nStart, text.find_last_not_of(" \t") - nStart + 1);
-}
 
 bool IsPresetKey(std::string_view key)
 {
@@ -51,10 +44,10 @@ std::string TakePresetItems(const std::string &options, std::string *pName,
 		const std::string_view item = list.substr(0, nComma);
 		const std::size_t nEquals = item.find('=');
 		if (nEquals != std::string_view::npos &&
-		    IsPresetKey(Trimmed(item.substr(0, nEquals)))) {
-			*pName = std::string(Trimmed(item.substr(nEquals + 1)));
+		    IsPresetKey(WithoutBlanks(item.substr(0, nEquals)))) {
+			*pName = std::string(WithoutBlanks(item.substr(nEquals + 1)));
 			*pbAsked = true;
-		} else if (!Trimmed(item).empty()) {
+		} else if (!WithoutBlanks(item).empty()) {
 			rest += (rest.empty() ? "" : ",") + std::string(item);
 		}
 		if (nComma == std::string_view::npos)
