@@ -72,6 +72,13 @@ void Say(const qz::ChangeResult &result, const ChangeText &text,
 
 } // namespace
 
+void WarnUnsynced(const qz::ChangeResult &result)
+{
+	for (const auto &folder : result.unsynced)
+		Warn("cannot sync folder " + Because(qz::Escaped(folder.first),
+		    folder.second) + " (the change may not survive a power loss)");
+}
+
 void ReportChange(const qz::ChangeResult &result, const ChangeText &text,
     bool bCheck, bool bJson)
 {

@@ -27,6 +27,9 @@ struct ChangeText {
 void ReportChange(const qz::ChangeResult &result, const ChangeText &text,
     bool bCheck, bool bJson);
 
+// A warning for each folder the change could not sync.
+void WarnUnsynced(const qz::ChangeResult &result);
+
 } // namespace qzadmin
 
 #endif

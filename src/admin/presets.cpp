@@ -79,9 +79,7 @@ int SetPreset(const qz::PrinterPlace &place, const std::string &preset,
 	(void)place.PresetFile(preset, szPath);
 	qz::ChangeResult result(szPath);
 	nStatus = qz::ChangeOptions(&update, asked, &result);
-	for (const auto &folder : result.unsynced)
-		Warn("cannot sync folder " + Because(Escaped(folder.first),
-		    folder.second) + " (the change may not survive a power loss)");
+	WarnUnsynced(result);
 	if (nStatus != 0)
 		return SayFailure(result, place, preset, file);
 	// The one report of every change "set" and "defaults" make, presets

@@ -89,9 +89,7 @@ int SetOptions(const qz::PrinterPlace &place,
 	if (!result.skipped.empty())
 		Warn("the queue was not told: " + Because(Escaped(result.skipped),
 		    result.skippedCause));
-	for (const auto &folder : result.unsynced)
-		Warn("cannot sync folder " + Because(Escaped(folder.first),
-		    folder.second) + " (the change may not survive a power loss)");
+	WarnUnsynced(result);
 	if (nStatus != 0)
 		return SayFailure(result);
 	// The rewritten file's text is formatted only for the report that
