@@ -19,8 +19,8 @@ namespace qzadmin {
 struct ChangeText {
 	std::string file;
 	std::string before, after;  // the file's text, for --json
-	// What the system log's record names as changed: the printer, or
-	// whose defaults of it; "" names the file.
+	// What the system log's record names as changed: the printer, its
+	// preset, or whose defaults or preset of it; "" names the file.
 	std::string record = "";
 };
 

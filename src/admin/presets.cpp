@@ -83,9 +83,10 @@ int SetPreset(const qz::PrinterPlace &place, const std::string &preset,
 	if (nStatus != 0)
 		return SayFailure(result, place, preset, file);
 	// The one report of every change "set" and "defaults" make, presets
-	// included: a record of changes belongs beside it.
+	// included; the record names the preset, not its file.
 	ReportChange(result, {szPath, update.Text(), flags.bJson &&
-	    result.Changed() ? update.Formatted() : update.Text()}, flags.bCheck,
+	    result.Changed() ? update.Formatted() : update.Text(),
+	    std::string(place.szName) + " preset " + preset}, flags.bCheck,
 	    flags.bJson);
 	return 0;
 }

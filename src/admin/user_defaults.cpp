@@ -209,11 +209,11 @@ int Update(const qz::PrinterPlace &place, const Target &target,
 		return SayFailure(result, source, flags.bReset && words.empty(),
 		    flags);
 	// The one report of every change "set" and "defaults" make, presets
-	// included: a record of changes belongs beside it.
+	// included; the record names whose defaults or preset changed.
 	ReportChange(result, {source.defaults.szPath, file.Text(), flags.bJson &&
 	    result.Changed() ? file.Formatted() : file.Text(), source.printer +
-	    " defaults of " + qz::Printable(target.name)}, flags.bCheck,
-	    flags.bJson);
+	    (flags.preset.empty() ? " defaults" : " preset " + flags.preset) +
+	    " of " + qz::Printable(target.name)}, flags.bCheck, flags.bJson);
 	return 0;
 }
 

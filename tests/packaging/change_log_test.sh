@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The system log's record of every change: each change the admin command
 # or a setting run of the tool makes sends one line per thing changed
-# (LOG_LPR, notice), naming who (user and uid), the printer and what;
-# a run that changes nothing, a check and a refused run send nothing; a
+# (LOG_LPR, notice), naming who (user and uid), the printer (or its
+# preset, or whose defaults or preset of it) and what; a run that changes
+# nothing, a check and a refused run send nothing; a
 # user's own -rcfile file is theirs; and with no log listening every run
 # says and ends exactly as with one.  The log is a datagram socket at
 # /dev/log on a /dev of this test's own, in a mount namespace of its own
@@ -102,6 +103,17 @@ $root: Copies: 3 -> 1"
 	"defaults Copies=2|qzprintconf-admin: user root (uid 0) $printer defaults of root: Copies: (not set) -> 2"
 	"defaults --reset Copies|qzprintconf-admin: user root (uid 0) $printer defaults of root: Copies: 2 -> (not set)"
 	"defaults --check Copies=5|-"
+	"set /draft MediaType=Thin Copies=2|$root preset draft: MediaType: (not set) -> Thin
+$root preset draft: Copies: (not set) -> 2"
+	"set /draft MediaType=Thin copies=2|-"
+	"set /draft --check MediaType=Thick|-"
+	"set /draft --check --reset|-"
+	"set /draft MediaType=Thicker|-"
+	"set /draft --reset Copies|$root preset draft: Copies: 2 -> (not set)"
+	"defaults /draft Copies=4|qzprintconf-admin: user root (uid 0) $printer preset draft of root: Copies: (not set) -> 4"
+	"defaults /draft --check --reset|-"
+	"defaults /draft --reset|qzprintconf-admin: user root (uid 0) $printer preset draft of root: Copies: 4 -> (not set)"
+	"set /draft --reset|$root preset draft: MediaType: Thin -> (not set)"
 	"tool -md Thick -copies 4|qzprintconf_$printer: user root (uid 0) $printer: MediaType: Plain -> Thick; Copies: 1 -> 4"
 	"tool -md Thick|-"
 	"tool -md Thicker|-"
@@ -113,6 +125,8 @@ for row in "${rows[@]}"; do
 	read -ra words <<<"$run"
 	if [ "${words[0]}" = tool ]; then
 		recorded timeout 30 "$instance" "${words[@]:1}"
+	elif [[ ${words[1]} = /* ]]; then  # a preset: "/NAME" after the printer
+		recorded timeout 30 "$qzadmin" "${words[0]}" "$printer${words[1]}" "${words[@]:2}"
 	else
 		recorded timeout 30 "$qzadmin" "${words[0]}" "$printer" "${words[@]:1}"
 	fi
@@ -134,6 +148,11 @@ nobody=$(id -un 65534)
 [ "$ran" = 0 ] || fail "another user's own defaults: $(cat "$work/out")"
 expect_eq "another user's own defaults: the record" \
 	"qzprintconf-admin: user $nobody (uid 65534) $printer defaults of $nobody: Copies: (not set) -> 2" "$lines"
+recorded timeout 30 setpriv --reuid=65534 --regid=65534 --clear-groups -- \
+	"$qzadmin" defaults "$printer/draft" MediaType=Env
+[ "$ran" = 0 ] || fail "another user's own preset: $(cat "$work/out")"
+expect_eq "another user's own preset: the record" \
+	"qzprintconf-admin: user $nobody (uid 65534) $printer preset draft of $nobody: MediaType: (not set) -> Env" "$lines"
 
 # access: what it repaired.
 chmod 700 "$folder/inf"
@@ -171,4 +190,4 @@ recorded timeout 60 "$qzadmin" remove "$printer" --purge
 [ "$ran" = 0 ] || fail "remove --purge: $(cat "$work/out")"
 grep -qxF "$root: removed $instance" <<<"$lines" && grep -qxF "$root: removed $folder" <<<"$lines" ||
 	fail "remove --purge: no line for the instance or the folder: [$lines]"
-echo "change log: add, set, --reset, defaults, the tool, drift, another user, access and remove --purge each recorded as changed; no change, --check and refused runs send nothing; without a log nothing fails or says more"
+echo "change log: add, set, --reset, defaults, presets (root's and users', their keys reset and their removal), the tool, drift, another user, access and remove --purge each recorded as changed; no change, --check and refused runs send nothing; without a log nothing fails or says more"
