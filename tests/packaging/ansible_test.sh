@@ -10,7 +10,8 @@
 # with what is wrong, a hand-edited settings file is repaired (its diff the
 # lines it really held) or with repair: false refused, and check mode
 # fails as the real run does where the user may not write the printer's
-# folder, or (the printer module) is not root.
+# folder, or (the printer module) is not root; a preset is set, read, has
+# a key taken out and goes, as options do.
 # usage: ansible_test.sh <admin command, test roots> <tool, test roots>
 #        <admin command, shared roots> <tool, shared roots> <source dir>
 admin=$(realpath "$1") tool=$(realpath "$2")
@@ -360,6 +361,53 @@ grep -qF 'parameters are mutually exclusive: options|reset' "$work/out" ||
 task_args=
 expect_eq "options and reset in one task wrote nothing" "$after" "$(stamp)"
 
+# preset: options set root's preset of the printer, a file beside the
+# settings file, which stays as it is; check and diff mode writes nothing,
+# the same task again is ok; reset takes a key out, reset: [] removes the
+# preset and is ok when it is gone; printer_options_info lists it; a name
+# the admin command refuses fails with its message.
+preset_file=$QZ_TEST_ROOT/Printers/$printer/inf/qz$printer.draft.preset
+preset_stamp() { stat -c '%i %Y.%y' "$preset_file" 2>&1; }
+preset_keys() { grep -E '^(MediaType|Copies)=' "$preset_file" 2>&1 | xargs; }
+settings_stamp=$(stamp)
+task_args='preset: draft'
+set_options '{md: thin, copies: 2}' --check --diff || fail "preset, check mode: $(cat "$work/out")"
+recap | grep -q 'changed=1' || fail "preset, check mode: no change reported: $(cat "$work/out")"
+grep -q '^+MediaType=Thin' "$work/out" && grep -q '^+Copies=2' "$work/out" ||
+	fail "preset, check mode: the diff: $(cat "$work/out")"
+[ ! -e "$preset_file" ] || fail "preset, check mode wrote $preset_file"
+set_options '{md: thin, copies: 2}' || fail "preset: $(cat "$work/out")"
+recap | grep -q 'changed=1' || fail "preset: no change reported: $(cat "$work/out")"
+expect_eq "preset's keys" "MediaType=Thin Copies=2" "$(preset_keys)"
+expect_eq "a preset left the settings file" "$settings_stamp" "$(stamp)"
+after=$(preset_stamp)
+set_options '{MediaType: Thin, Copies: 2}' || fail "preset again: $(cat "$work/out")"
+recap | grep -q 'changed=0' || fail "preset again: a change: $(cat "$work/out")"
+expect_eq "preset again wrote nothing" "$after" "$(preset_stamp)"
+module=qzprint.printconf.printer_options_info task_args= set_options '' -v ||
+	fail "presets read: $(cat "$work/out")"
+grep -qF "\"presets\": [{\"name\": \"draft\", \"options\": {\"Copies\": 2, \"MediaType\": \"Thin\"}, \"path\": \"$preset_file\", \"scope\": \"printer\"}]" \
+	"$work/out" || fail "presets read: $(cat "$work/out")"
+task_args=$'preset: draft\n        reset: [copies]'
+set_options '' || fail "preset reset: $(cat "$work/out")"
+recap | grep -q 'changed=1' || fail "preset reset: no change reported: $(cat "$work/out")"
+expect_eq "preset's keys after the reset" "MediaType=Thin" "$(preset_keys)"
+task_args=$'preset: draft\n        reset: []'
+set_options '' --check || fail "preset removal, check mode: $(cat "$work/out")"
+recap | grep -q 'changed=1' || fail "preset removal, check mode: no change reported: $(cat "$work/out")"
+[ -e "$preset_file" ] || fail "preset removal, check mode removed it"
+set_options '' || fail "preset removal: $(cat "$work/out")"
+recap | grep -q 'changed=1' || fail "preset removal: no change reported: $(cat "$work/out")"
+[ ! -e "$preset_file" ] || fail "preset removal: $preset_file is still there"
+set_options '' || fail "preset removal again: $(cat "$work/out")"
+recap | grep -q 'changed=0' || fail "preset removal again: a change: $(cat "$work/out")"
+task_args='preset: 1st'
+! set_options '{MediaType: Thin}' || fail "preset 1st did not fail"
+grep -qF "\"msg\": \"qzprintconf-admin: preset name '1st' does not start with a letter\"" "$work/out" ||
+	fail "preset 1st: $(cat "$work/out")"
+task_args=
+expect_eq "presets left the settings file" "$settings_stamp" "$(stamp)"
+
 ! playbook "$work/home" Missing$$ "$work/bin/qzprintconf-admin" '{MediaType: Thick}' ||
 	fail "a missing printer did not fail"
 grep -qF "\"msg\": \"qzprintconf-admin: no such printer: Missing$$ (see qzprintconf-admin list)\"" "$work/out" ||
@@ -368,7 +416,7 @@ grep -qF "\"msg\": \"qzprintconf-admin: no such printer: Missing$$ (see qzprintc
 	fail "a host without the admin command did not fail"
 grep -qF '"msg": "qzprintconf-admin is not installed on this host"' "$work/out" ||
 	fail "a host without the admin command: $(cat "$work/out")"
-echo "ansible: collection built, validated, documented; check mode, changed, ok, other case and words, booleans, refused, two names for one key, drift repaired or refused, reset, missing printer, missing command: as expected"
+echo "ansible: collection built, validated, documented; check mode, changed, ok, other case and words, booleans, refused, two names for one key, drift repaired or refused, reset, preset, missing printer, missing command: as expected"
 
 # 5. A user who may not write the printer's folder: check mode fails as the
 #    real run does, with the same message, and neither writes.  Root may

@@ -6,8 +6,9 @@
 # hosts start without the package: every module says so; the print_host
 # role installs the build's .deb, adds printers and sets options; a re-run
 # changes nothing and leaves the settings files' inodes and times; check
-# and diff mode writes nothing; refusals, a missing printer, reading,
-# drift and removal report what is so.
+# and diff mode writes nothing; a preset set on both hosts is what a job
+# that picks it gets, and setting it again changes nothing; refusals, a
+# missing printer, reading, drift and removal report what is so.
 # usage: fleet_test.sh <build dir> <source dir>
 build=$(realpath "$1") source=$(realpath "$2")
 . "$source/tests/support/lib.sh"
@@ -209,18 +210,36 @@ play options.yml -e '{"fleet_options": {"MediaType": "Thin", "Copies": 3}}' ||
 expect_recap "options again" 0
 expect_eq "options again wrote nothing" "$after" "$(stamps)"
 
-# 4. Refusals, a missing printer, another capability file, reading.
+# 4. A preset, set as options are: check and diff mode writes nothing; set,
+#    a job that picks it gets its values; the same again writes nothing.
+presets() { local n; for n in "${hosts[@]}"; do
+	stat -c '%i %Y.%y' "$(root_of "$n")/opt/quorvel/Printers/Office/inf/qzOffice.draft.preset" 2>&1
+done; }
+draft='{"fleet_preset": {"MediaType": "Plain", "Copies": "1"}}'
+play preset.yml --check --diff -e "$draft" || fail "preset in check mode: $(cat "$work/out")"
+expect_recap "preset in check mode" 1
+grep -q '^+MediaType=Plain' "$work/out" || fail "preset in check mode: no diff: $(cat "$work/out")"
+[[ $(presets) == *"No such file"*"No such file"* ]] || fail "preset in check mode wrote one: $(presets)"
+play preset.yml -e "$draft" || fail "preset: $(cat "$work/out")"
+expect_recap "preset" 1
+preset_stamps=$(presets)
+play preset.yml -e "$draft" || fail "preset again: $(cat "$work/out")"
+expect_recap "preset again" 0
+expect_eq "preset again wrote nothing" "$preset_stamps" "$(presets)"
+expect_eq "a preset leaves the settings files" "$after" "$(stamps)"
+
+# 5. Refusals, a missing printer, another capability file, reading.
 play checks.yml || fail "refusals and reading: $(cat "$work/out")"
 expect_recap "refusals and reading" 0
 expect_eq "refusals wrote nothing" "$after" "$(stamps)"
 
-# 5. Drift: a hand edit puts a value the capability file does not permit.
+# 6. Drift: a hand edit puts a value the capability file does not permit.
 for n in "${hosts[@]}"; do
 	sed -i 's/^MediaType=.*/MediaType=Bogus/' "$(settings "$n" Office)"
 done
 play drift.yml || fail "drift: $(cat "$work/out")"
 
-# 6. Lab goes with its files; then again, which changes nothing.
+# 7. Lab goes with its files; then again, which changes nothing.
 play absent.yml --check || fail "removal in check mode: $(cat "$work/out")"
 expect_recap "removal in check mode" 1
 [ -d "$(root_of "${hosts[0]}")/opt/quorvel/Printers/Lab" ] || fail "removal in check mode removed Lab"
@@ -231,4 +250,4 @@ for n in "${hosts[@]}"; do
 done
 play absent.yml || fail "removal again: $(cat "$work/out")"
 expect_recap "removal again" 0
-echo "fleet: ${#hosts[@]} hosts over ssh: without the package, role, re-run, check and diff, set, refusals, reading, drift, removal: as expected"
+echo "fleet: ${#hosts[@]} hosts over ssh: without the package, role, re-run, check and diff, set, preset, refusals, reading, drift, removal: as expected"

@@ -2,7 +2,8 @@
 # -*- coding: utf-8 -*-
 # Ansible module: sets print options of a qzprintconf printer idempotently,
 # or takes them back to their built-in values, through "qzprintconf-admin
-# set --json" (--reset for those, with --check in check mode).
+# set --json" (--reset for those, with --check in check mode); with a
+# preset, the same for root's preset of that name ("set PRINTER/PRESET").
 # Copyright: 2026 The qzprintconf developers
 # MIT License (see the collection's README)
 
@@ -18,6 +19,9 @@ description:
     C(qzprintconf-admin show) lists them, with the checks of the printer's
     capability file, all or nothing.
   - Reports changed only when a value changed, and writes nothing otherwise.
+  - With I(preset), sets or takes keys out of one of the printer's presets
+    instead, the named set of options that a print job picks with
+    C(lpr -Z preset=NAME); the printer's own options stay as they are.
   - Runs C(qzprintconf-admin set --json) on the managed host, so that host
     needs the qzprintconf package; without it the task fails with
     "qzprintconf-admin is not installed on this host".
@@ -61,8 +65,29 @@ options:
         nothing is written.
       - One of I(options) and I(reset) is given, not both; a reset and new
         values are two tasks.
+      - "With I(preset), the keys are taken out of the preset, so that jobs
+        that pick it take them from the layers below; a preset left holding
+        no key is removed. An empty list, C(reset: []), removes the whole
+        preset (without I(preset) it changes nothing). A preset that is not
+        there is ok, not changed."
     type: list
     elements: str
+    required: false
+  preset:
+    description:
+      - "The name of one of the printer's presets (root's, which every
+        user's jobs may pick): I(options) sets its keys, as
+        C(qzprintconf-admin set PRINTER/PRESET KEY=VALUE...) does, making
+        the preset if it is not there; I(reset) takes keys out of it, or
+        with C(reset: []) removes it."
+      - "Only the keys given change; the preset's other keys stay. Values
+        are checked as for the printer's own options, and C(changes) and
+        the diff are the preset's."
+      - "A name holds 1 to 31 letters, digits, C(_) and C(-), a letter
+        first; any other name fails with the admin command's message and
+        C(rc) 2."
+      - Without it, the task sets the printer's own options.
+    type: str
     required: false
   admin:
     description:
@@ -102,6 +127,9 @@ notes:
     for a printer that C(qzprintconf-admin list) does not list.
   - A refused value fails with the admin command's message, which names the
     key, the value and what is permitted; nothing is written then.
+  - A preset is root's file beside the printer's settings file; users' own
+    presets of the same name come before it for their jobs, and are not
+    this module's.
 requirements:
   - qzprintconf (C(qzprintconf-admin)) on the managed host.
 seealso:
@@ -150,12 +178,31 @@ EXAMPLES = r'''
   qzprint.printconf.printer_options:
     printer: Office
     reset: [MediaType, Copies]
+
+- name: A draft preset for Office, which jobs pick with lpr -Z preset=draft
+  qzprint.printconf.printer_options:
+    printer: Office
+    preset: draft
+    options: {MediaType: Thin, QZGray: true}
+
+- name: The draft preset no longer sets gray printing
+  qzprint.printconf.printer_options:
+    printer: Office
+    preset: draft
+    reset: [QZGray]
+
+- name: Office has no draft preset
+  qzprint.printconf.printer_options:
+    printer: Office
+    preset: draft
+    reset: []
 '''
 
 RETURN = r'''
 changes:
   description: Each option whose value changed (or would change in check
-    mode), in the order of the settings file.
+    mode), in the order of the settings file; with I(preset), the preset's
+    keys, C(old) or C(new) C(null) where the preset does not set the key.
   returned: success
   type: list
   elements: dict
@@ -204,15 +251,33 @@ diff:
 options:
   description: Every option of the printer and its value once the task is
     done (in check mode, once it would be), as the admin command's C(show)
-    reads them; C(null) for an option without a value.
+    reads them; C(null) for an option without a value. A task with
+    I(preset) leaves them as they are.
   returned: success
   type: dict
   version_added: 1.0.0
   sample: {"MediaType": "Thick", "PageSize": "A4", "Copies": "2"}
+preset:
+  description: The preset once the task is done (in check mode, once it
+    would be).
+  returned: success, with I(preset)
+  type: dict
+  contains:
+    name:
+      description: The preset's name.
+      returned: always
+      type: str
+      sample: draft
+    options:
+      description: The keys the preset sets and their values; empty when
+        there is no such preset.
+      returned: always
+      type: dict
+      sample: {"MediaType": "Thin", "QZGray": "ON"}
 rc:
   description: The admin command's exit status, where a run of it failed
-    (3 for no such printer, 11 for a value the capability file does not
-    permit, 12 for a number out of bounds).
+    (2 for a preset name it refuses, 3 for no such printer, 11 for a value
+    the capability file does not permit, 12 for a number out of bounds).
   returned: failure
   type: int
   sample: 11
@@ -330,12 +395,34 @@ def resulting_options(shown, changes):
     return options
 
 
+def preset_after(shown, name, changes):
+    """Root's preset of that name once the task is done (or would be, in
+    check mode): its keys as "show" read them, with the changes on top; a
+    key whose new value is null has gone."""
+    options = {}
+    for preset in shown.get('presets', []):
+        if preset.get('scope') == 'printer' and preset.get('name') == name:
+            options = dict((key, str(value))
+                           for key, value in (preset.get('options') or {}).items())
+    keys = set(option['key'] for option in shown.get('options', []))
+    for change in changes:
+        # "(the whole file)", for a file that was not read, is no key.
+        if change['key'] not in keys:
+            continue
+        if change['new'] is None:
+            options.pop(change['key'], None)
+        else:
+            options[change['key']] = str(change['new'])
+    return dict(name=name, options=options)
+
+
 def main():
     module = AnsibleModule(
         argument_spec=dict(
             printer=dict(type='str', required=True),
             options=dict(type='dict', required=False),
             reset=dict(type='list', elements='str', required=False),
+            preset=dict(type='str', required=False),
             admin=dict(type='str', required=False, default=ADMIN_NAME),
             repair=dict(type='bool', required=False, default=True),
         ),
@@ -344,6 +431,7 @@ def main():
         supports_check_mode=True,
     )
     printer = module.params['printer']
+    preset = module.params['preset']
     # The keys to reset go where the pairs would, after "--reset".
     reset = module.params['reset']
     pairs = pairs_of(module) if reset is None else list(reset)
@@ -353,12 +441,20 @@ def main():
     if printer not in admin.printers():
         admin.no_such_printer(printer)
     shown = admin.run_json(['show', printer, '--json'])
-    if not pairs:
-        module.exit_json(changed=False, changes=[],
-                         options=resulting_options(shown, []))
-    require_one_name_per_key(module, shown)
+    # "--reset" without keys removes a preset whole; for the printer there
+    # is nothing to do.
+    removes = preset is not None and reset is not None and not pairs
+    if not pairs and not removes:
+        result = dict(changed=False, changes=[], options=resulting_options(shown, []))
+        if preset is not None:
+            result['preset'] = preset_after(shown, preset, [])
+        module.exit_json(**result)
+    if pairs:
+        require_one_name_per_key(module, shown)
 
-    args = ['set', printer, '--json']
+    # The admin command checks the preset's name, and says what is wrong.
+    target = printer if preset is None else '%s/%s' % (printer, preset)
+    args = ['set', target, '--json']
     if module.check_mode:
         args.append('--check')
     # A file "check" finds wrong: refused with its findings, or repaired,
@@ -372,10 +468,15 @@ def main():
     changes = report.get('changes', [])
     changed = bool(report.get('changed'))
 
-    result = dict(changed=changed, changes=changes,
-                  options=resulting_options(shown, changes))
+    if preset is None:
+        result = dict(changed=changed, changes=changes,
+                      options=resulting_options(shown, changes))
+    else:
+        result = dict(changed=changed, changes=changes,
+                      options=resulting_options(shown, []),
+                      preset=preset_after(shown, preset, changes))
     if module._diff:
-        result['diff'] = diff_of(printer, report)
+        result['diff'] = diff_of(target, report)
     module.exit_json(**result)
 
 

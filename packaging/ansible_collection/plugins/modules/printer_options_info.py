@@ -15,8 +15,8 @@ version_added: 1.0.0
 description:
   - Returns, for one printer or for every printer C(qzprintconf-admin list)
     lists, its options with their values, permitted values and bounds, who
-    may change it, what C(qzprintconf-admin check) finds in its files, and
-    how many users have their own defaults for it.
+    may change it, what C(qzprintconf-admin check) finds in its files, how
+    many users have their own defaults for it, and its presets.
   - Runs C(qzprintconf-admin show --json), C(show) and C(check) on the
     managed host and never changes anything, in check mode or not.
   - Without the qzprintconf package on the host the task fails with
@@ -53,6 +53,8 @@ notes:
     to root only; other users get C(null) there.
   - Fails with C(no such printer) and C(rc) 3, as the admin command does,
     for a printer that C(qzprintconf-admin list) does not list.
+  - Users' presets are listed for root, every user's; for another user,
+    that user's own presets of the names the printer's presets have.
 requirements:
   - qzprintconf (C(qzprintconf-admin)) on the managed host.
 seealso:
@@ -71,6 +73,12 @@ EXAMPLES = r'''
     msg: >-
       {{ (office.printers[0].options | selectattr('key', 'equalto', 'MediaType') | first).value }}
       of {{ (office.printers[0].options | selectattr('key', 'equalto', 'MediaType') | first).permitted }}
+
+- name: Say the options of Office's draft preset
+  ansible.builtin.debug:
+    msg: "{{ (office.printers[0].presets | selectattr('scope', 'equalto', 'printer')
+             | selectattr('name', 'equalto', 'draft') | first).options }}"
+  when: office.printers[0].presets | selectattr('name', 'equalto', 'draft') | list | length > 0
 
 - name: Read every printer of the host, also in check mode
   qzprint.printconf.printer_options_info:
@@ -242,6 +250,42 @@ printers:
           returned: always
           type: list
           elements: raw
+    presets:
+      description: The printer's presets, root's first (in the order of
+        their names), then users' (by name, then user), as
+        C(qzprintconf-admin show --json) lists them.
+      returned: always
+      type: list
+      elements: dict
+      contains:
+        name:
+          description: The preset's name, which a job gives as
+            C(-Z preset=NAME).
+          returned: always
+          type: str
+          sample: draft
+        scope:
+          description: C(printer) for root's preset of the printer, which
+            every user's jobs may pick; C(user) for a user's own.
+          returned: always
+          type: str
+          sample: printer
+        user:
+          description: Whose preset it is.
+          returned: for a user's preset
+          type: str
+          sample: alice
+        path:
+          description: The preset's file.
+          returned: always
+          type: str
+          sample: /opt/quorvel/Printers/Office/inf/qzOffice.draft.preset
+        options:
+          description: The keys the preset sets and their values; a number
+            for a range.
+          returned: always
+          type: dict
+          sample: {"MediaType": "Thin", "Copies": 1}
 rc:
   description: The admin command's exit status, where a run of it failed.
   returned: failure
@@ -337,6 +381,7 @@ def printer_info(admin, name):
         check=findings_of(admin, name),
         own_defaults=dict(count=None if users is None else len(users), users=users,
                           blocked=(shown.get('own_defaults') or {}).get('blocked')),
+        presets=shown.get('presets', []),
     )
 
 
