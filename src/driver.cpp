@@ -172,8 +172,7 @@ int SetOptions(int argc, char **argv, qz::SettingsUpdate *pUpdate)
 	if (nStatus != 0)
 		return nStatus;
 	// Named by -rcfile or not, the printer's own file is shared.
-	const bool bShared = std::strcmp(pUpdate->SettingsFile(),
-	    pUpdate->Place().szRc) == 0;
+	const bool bShared = pUpdate->RewritesOwnSettings();
 	// Off the stack, which a run keeps small.
 	static ReadRows s_read;
 	if (bShared) {

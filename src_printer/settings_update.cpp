@@ -37,6 +37,15 @@ bool SettingsUpdate::UsesOwnSettings() const
 	return pszRc_ == place_.szRc;
 }
 
+bool SettingsUpdate::RewritesOwnSettings() const
+{
+	if (UsesOwnSettings())
+		return true;
+	struct stat own;
+	return ::stat(place_.szRc, &own) == 0 && own.st_dev == read_.st_dev &&
+	    own.st_ino == read_.st_ino;
+}
+
 int SettingsUpdate::Failed(const char *pszPath)
 {
 	pszFailed_ = pszPath;

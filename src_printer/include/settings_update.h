@@ -77,6 +77,11 @@ public:
 	// The printer's places, once named.
 	const PrinterPlace &Place() const { return place_; }
 
+	// After Begin() returned 0: whether the file read is the printer's
+	// own settings file, under its own path or another ("-rcfile" naming
+	// it by a link or with "./" in it is the same shared file).
+	bool RewritesOwnSettings() const;
+
 	// Step 2.  Returns 0, ERR_OPEN_FILE or ERR_RC_PRINTER.  A failure with
 	// FailedPath() null was reported by the store; with it set (the lock
 	// not had within kLockWaitSeconds, or not at all), it was not.  With

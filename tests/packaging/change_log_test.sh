@@ -119,6 +119,8 @@ $root preset draft: Copies: (not set) -> 2"
 	"tool -md Thicker|-"
 	"tool -rcfile $user_rc -md Env|-"
 	"tool -rcfile $rc -md Plain|qzprintconf_$printer: user root (uid 0) $printer: MediaType: Thick -> Plain"
+	# The same file by another path is still the printer's own.
+	"tool -rcfile $folder/inf/./qz${printer}rc -md Thick|qzprintconf_$printer: user root (uid 0) $printer: MediaType: Plain -> Thick"
 )
 for row in "${rows[@]}"; do
 	run=${row%%|*} expected=${row#*|}
