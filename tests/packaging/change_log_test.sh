@@ -143,18 +143,26 @@ expect_eq "drift repaired: the record" "$root: MediaType: Bogus -> Plain
 $root: Copies: 4 -> 2
 $root: repaired $rc:2: a value this key does not have: 'MediaType=Bogus'" "$lines"
 
-# Who is the real uid, also for a user who is not root.
-recorded timeout 30 setpriv --reuid=65534 --regid=65534 --clear-groups -- \
-	"$qzadmin" defaults "$printer" Copies=2
-nobody=$(id -un 65534)
-[ "$ran" = 0 ] || fail "another user's own defaults: $(cat "$work/out")"
-expect_eq "another user's own defaults: the record" \
-	"qzprintconf-admin: user $nobody (uid 65534) $printer defaults of $nobody: Copies: (not set) -> 2" "$lines"
-recorded timeout 30 setpriv --reuid=65534 --regid=65534 --clear-groups -- \
-	"$qzadmin" defaults "$printer/draft" MediaType=Env
-[ "$ran" = 0 ] || fail "another user's own preset: $(cat "$work/out")"
-expect_eq "another user's own preset: the record" \
-	"qzprintconf-admin: user $nobody (uid 65534) $printer preset draft of $nobody: MediaType: (not set) -> Env" "$lines"
+# Who is the uid, also for a user who is not root.
+# The printers' root is in the build tree: in a checkout only its owner may
+# enter, another user cannot reach the printer at all.
+another="another user, "
+if setpriv --reuid=65534 --regid=65534 --clear-groups -- test -r "$rc" 2>/dev/null; then
+	recorded timeout 30 setpriv --reuid=65534 --regid=65534 --clear-groups -- \
+		"$qzadmin" defaults "$printer" Copies=2
+	nobody=$(id -un 65534)
+	[ "$ran" = 0 ] || fail "another user's own defaults: $(cat "$work/out")"
+	expect_eq "another user's own defaults: the record" \
+		"qzprintconf-admin: user $nobody (uid 65534) $printer defaults of $nobody: Copies: (not set) -> 2" "$lines"
+	recorded timeout 30 setpriv --reuid=65534 --regid=65534 --clear-groups -- \
+		"$qzadmin" defaults "$printer/draft" MediaType=Env
+	[ "$ran" = 0 ] || fail "another user's own preset: $(cat "$work/out")"
+	expect_eq "another user's own preset: the record" \
+		"qzprintconf-admin: user $nobody (uid 65534) $printer preset draft of $nobody: MediaType: (not set) -> Env" "$lines"
+else
+	another=""
+	echo "change log: another user's runs not tried: uid 65534 cannot reach $folder (a checkout only its owner may enter; docs/contributors.md)"
+fi
 
 # access: what it repaired.
 chmod 700 "$folder/inf"
@@ -192,4 +200,4 @@ recorded timeout 60 "$qzadmin" remove "$printer" --purge
 [ "$ran" = 0 ] || fail "remove --purge: $(cat "$work/out")"
 grep -qxF "$root: removed $instance" <<<"$lines" && grep -qxF "$root: removed $folder" <<<"$lines" ||
 	fail "remove --purge: no line for the instance or the folder: [$lines]"
-echo "change log: add, set, --reset, defaults, presets (root's and users', their keys reset and their removal), the tool, drift, another user, access and remove --purge each recorded as changed; no change, --check and refused runs send nothing; without a log nothing fails or says more"
+echo "change log: add, set, --reset, defaults, presets (root's and users', their keys reset and their removal), the tool, drift, ${another}access and remove --purge each recorded as changed; no change, --check and refused runs send nothing; without a log nothing fails or says more"
