@@ -23,8 +23,15 @@ void AddUsers(const qz::PrinterPlace &place, qz::FilterUser *pReader,
 	auto file = std::make_unique<qz::OwnDefaults>();
 	qz::ReadOwnDefaults(place, g_RcInfo, nUid, pReader, file.get(), nullptr,
 	    nullptr, name);
+	const bool bFilterCannot = file->state == qz::DefaultsState::kFilterCannot;
+	if (bFilterCannot) {
+		file = std::make_unique<qz::OwnDefaults>();
+		qz::ReadOwnDefaults(place, g_RcInfo, nUid, nullptr, file.get(),
+		    nullptr, nullptr, name);
+	}
 	if (file->IsRead())
-		pList->push_back({name, qz::UserName(nUid), std::move(file)});
+		pList->push_back({name, qz::UserName(nUid), std::move(file),
+		    bFilterCannot});
 }
 
 // Every user's presets there are, as root lists them.
@@ -54,8 +61,15 @@ std::vector<ListedPreset> ListPresets(const qz::PrinterPlace &place,
 	for (const std::string &name : names) {
 		auto file = std::make_unique<qz::OwnDefaults>();
 		qz::ReadPrinterPreset(place, g_RcInfo, name, pReader, file.get());
+		// Listed all the same, and said: no job can print it.
+		const bool bFilterCannot =
+		    file->state == qz::DefaultsState::kFilterCannot;
+		if (bFilterCannot) {
+			file = std::make_unique<qz::OwnDefaults>();
+			qz::ReadPrinterPreset(place, g_RcInfo, name, nullptr, file.get());
+		}
 		if (file->IsRead())
-			list.push_back({name, "", std::move(file)});
+			list.push_back({name, "", std::move(file), bFilterCannot});
 	}
 	const std::size_t nPrinters = list.size();
 	if (::geteuid() == 0) {
@@ -79,7 +93,10 @@ void WritePresets(JsonWriter &json, const std::vector<ListedPreset> &presets)
 		    .Key("scope").String(preset.user.empty() ? "printer" : "user");
 		if (!preset.user.empty())
 			json.Key("user").String(preset.user);
-		json.Key("path").String(preset.file->szPath).Key("options");
+		json.Key("path").String(preset.file->szPath);
+		if (preset.bFilterCannot)
+			json.Key("filter_can_read").Bool(false);
+		json.Key("options");
 		WriteDefaultsKeys(json, g_RcInfo, *preset.file);
 		json.End();
 	}
@@ -92,7 +109,9 @@ std::string PresetsText(const std::vector<ListedPreset> &presets)
 	for (const ListedPreset &preset : presets)
 		text += "Preset " + preset.name + " (" + (preset.user.empty() ?
 		    std::string("printer") : qz::Printable(preset.user)) + "): " +
-		    DefaultsKeysText(g_RcInfo, *preset.file) + "\n";
+		    DefaultsKeysText(g_RcInfo, *preset.file) + (preset.bFilterCannot ?
+		    " (lpd's filter user cannot read it: no job prints it)" : "") +
+		    "\n";
 	return text;
 }
 

@@ -22,6 +22,7 @@ struct ListedPreset {
 	std::string name;
 	std::string user;  // "" for root's, the printer's
 	std::unique_ptr<qz::OwnDefaults> file;
+	bool bFilterCannot = false;  // lpd's filter user cannot read it
 };
 
 // The printer's presets, then users' (by name, then user), read against

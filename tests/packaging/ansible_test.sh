@@ -386,7 +386,12 @@ recap | grep -q 'changed=0' || fail "preset again: a change: $(cat "$work/out")"
 expect_eq "preset again wrote nothing" "$after" "$(preset_stamp)"
 module=qzprint.printconf.printer_options_info task_args= set_options '' -v ||
 	fail "presets read: $(cat "$work/out")"
-grep -qF "\"presets\": [{\"name\": \"draft\", \"options\": {\"Copies\": 2, \"MediaType\": \"Thin\"}, \"path\": \"$preset_file\", \"scope\": \"printer\"}]" \
+# In a checkout only its owner may enter, lpd's filter user cannot read
+# the preset, and the listing says so.
+unread=
+setpriv --reuid="$(id -u daemon)" --regid="$(id -g daemon)" --clear-groups -- \
+	test -r "$preset_file" 2>/dev/null || unread='"filter_can_read": false, '
+grep -qF "\"presets\": [{$unread\"name\": \"draft\", \"options\": {\"Copies\": 2, \"MediaType\": \"Thin\"}, \"path\": \"$preset_file\", \"scope\": \"printer\"}]" \
 	"$work/out" || fail "presets read: $(cat "$work/out")"
 task_args=$'preset: draft\n        reset: [copies]'
 set_options '' || fail "preset reset: $(cat "$work/out")"
